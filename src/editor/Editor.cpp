@@ -1,0 +1,92 @@
+#include "editor/Editor.h"
+
+#include "editor/MapView.h"
+#include "map/MapFile.h"
+#include "map/MapModel.h"
+#include "platform/Console.h"
+#include "platform/Graph.h"
+#include "platform/System.h"
+#include "textmode/Banner.h"
+#include "textmode/Dialogs.h"
+
+const char CreditLine[] = "Built by the VURN crew.";
+static_assert(sizeof CreditLine - 1 == 23, "the credit line is 23 characters");
+
+void EditLoop() {
+  CursorX = 31;
+  CursorY = 20;
+  Brush = 0;
+  bool QuitRequested = false;
+  bool ContinuousPaint = false;
+  do {
+    // NextKeyCode waits for the key itself; nothing happens between codes,
+    // so this is the same as polling KeyAvailable first.
+    uint8_t code = NextKeyCode();
+    switch (code) {
+      case 'q':
+      case 'Q':
+        QuitRequested = true;
+        break;
+      case 'o':
+      case 'O':
+        OpenDialog();
+        break;
+      case 75:
+        MoveCursor(CursorX - 1, CursorY);
+        break;
+      case 77:
+        MoveCursor(CursorX + 1, CursorY);
+        break;
+      case 72:
+        MoveCursor(CursorX, CursorY - 1);
+        break;
+      case 80:
+        MoveCursor(CursorX, CursorY + 1);
+        break;
+      case '1': case '2': case '3': case '4': case '5':
+      case '6': case '7': case '8': case '9':
+        Brush = static_cast<int16_t>(code - '1');
+        break;
+      case 'a':
+        Brush = 9;
+        break;
+      case 'b':
+        Brush = 10;
+        break;
+      case ' ':
+        PaintCell(CursorX, CursorY, Brush);
+        break;
+      case 'z':
+        ContinuousPaint = true;
+        break;
+      case 'x':
+        ContinuousPaint = false;
+        break;
+      case 's':
+        SaveDialog();
+        break;
+      case 'r':
+        LoadMap();
+        DrawScreen();
+        break;
+      default:
+        break;
+    }
+    if (ContinuousPaint) PaintCell(CursorX, CursorY, Brush);
+  } while (!QuitRequested);
+}
+
+void ProgramMain() {
+  ClearScreen();
+  TypeTitle("VURN map maker");
+  TypeLine(CreditLine);
+  MapFileName.Assign("map.txt");
+  ReadLineDrop();
+  LoadMap();
+  int16_t driver = 9, mode = 2;
+  InitGraph(driver, mode, "");
+  DrawScreen();
+  EditLoop();
+  CloseGraph();
+  EndProgram(0);
+}

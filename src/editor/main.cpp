@@ -1,0 +1,7 @@
+#include "editor/Editor.h"
+#include "platform/System.h"
+
+int main() {
+  OpenPlatform();
+  ProgramMain();
+}

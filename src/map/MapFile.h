@@ -1,0 +1,15 @@
+// The map file: a line with the minimal score and the wave-searching depth,
+// then the 40 rows of 64 cell bytes, every line ended by CR LF.
+#pragma once
+#include <cstdint>
+
+// Reads the file named by MapFileName into Map and MinScore; the cursor goes
+// to the last start cell read. Failures stop the program.
+void LoadMap();
+
+// Writes MinScore, waveDepth and Map to the file named by MapFileName.
+void WriteMapFile(int16_t waveDepth);
+
+// Builds the file's bytes in `out` (at least MapFileMaxSize); returns the size.
+constexpr int MapFileMaxSize = 15 + 66 * 40;
+int FormatMapFile(int16_t minScore, int16_t waveDepth, uint8_t* out);

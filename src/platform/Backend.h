@@ -1,0 +1,50 @@
+// The seam between the portable platform code (surface, console, files) and
+// the two backends that show it: the SDL window (SdlBackend.cpp) and the
+// headless twin the tests drive (HeadlessBackend.cpp). Exactly one backend is
+// linked into a program; the core never sees which.
+#pragma once
+#include <cstddef>
+#include <csignal>
+#include <cstdint>
+
+// ---- Portable state the backends read or feed (Frame.cpp, Keyboard.cpp) ----
+
+// Set by every change to the surface or the text screen and by mode
+// switches; the backend presents a frame and clears it when it next waits.
+extern bool FrameChanged;
+
+// Renders what the screen shows now as colour numbers: the graphics surface
+// in graphics mode; in text mode the 80 x 25 cells of 8 x 16 pixels at
+// (8(c-1), 40 + 16(r-1)) with the cursor, black bands above and below.
+void ComposeFrame(uint8_t out[480][640]);
+
+// The standard 16-colour palette as 0xRRGGBB.
+extern const uint32_t PaletteRgb[16];
+
+// Key codes waiting in order. A key without a character is pushed as 0 and
+// then its scan code.
+void PushKeyCode(uint8_t code);
+void DropWaitingKeys();
+bool KeysWaiting();
+uint8_t PopKeyCode();
+
+// Set when Ctrl-Break, an interrupt signal or the window's close button
+// arrives; acted on by CheckBreak().
+extern volatile std::sig_atomic_t BreakPending;
+
+// ---- Implemented by each backend ----
+
+bool BackendEnterGraphics();        // false when graphics cannot be entered
+void BackendLeaveGraphics();
+// Presents a frame if FrameChanged, then waits for events for at most
+// timeoutMs (negative: until one arrives), feeding keys and breaks. Returns
+// early as soon as a key or a break arrives.
+void BackendWait(long timeoutMs);
+// Takes in pending events without waiting and without presenting.
+void BackendPoll();
+long BackendNowMs();                // monotonic milliseconds
+uint64_t BackendClockSeed();        // from the time of day
+void BackendToneOn(int hertz);
+void BackendToneOff();
+// Each backend also implements System.h: OpenPlatform, WriteStandardOutput
+// and EndProgram.

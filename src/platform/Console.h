@@ -1,0 +1,49 @@
+// Text console (80 x 25 coloured cells), keyboard, speaker, delay and
+// random numbers. Every call checks for a pending break first where the
+// console would: at each key read, line read and console write.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+constexpr int TextColumns = 80;
+constexpr int TextRows = 25;
+constexpr int LineInputLimit = 126;  // characters one typed line can hold
+
+struct TextCell {
+  uint8_t Char;
+  uint8_t Colour;  // foreground in the low nibble, background in the high
+};
+extern TextCell TextScreen[TextRows][TextColumns];
+extern int TextCursorColumn;  // 1..80
+extern int TextCursorRow;     // 1..25
+extern uint8_t TextColour;    // attribute used for later text
+
+void ClearScreen();
+void CursorToColumn(int column, int row);
+int CurrentRow();
+void SetTextColour(int colour);
+void WriteText(std::string_view text);
+void WriteText(char c);
+void WriteText(long value);
+void WriteLine(std::string_view text);
+void WriteLine(long value);
+void WriteLine();
+
+// ReadLine in its three uses. The text form stores up to `limit` characters
+// of the typed line into `out` (not NUL-terminated) and returns the count.
+int ReadLineText(char* out, int limit);
+int16_t ReadLineInteger();  // the map file's number rule; 106 on no numeral
+void ReadLineDrop();
+
+bool KeyAvailable();
+uint8_t NextKeyCode();
+
+void ToneOn(int hertz);
+void ToneOff();
+void WaitMs(int milliseconds);
+void SeedRandomFromClock();
+int RandomBelow(int n);
+
+// A break noticed now ends the program: waiting keys dropped, "^C" and a
+// line end on the console and standard output, exit code 255.
+void CheckBreak();

@@ -1,0 +1,28 @@
+// Graphics surface: a 640 x 480 picture of colour numbers, drawn with the
+// classic procedural calls. Only Surface.cpp touches the pixels; the window
+// (or the headless twin) shows them when the program begins to wait.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+constexpr int GraphWidth = 640;
+constexpr int GraphHeight = 480;
+
+// The picture itself, one colour number (0..15) per pixel, [row][column].
+extern uint8_t GraphPixels[GraphHeight][GraphWidth];
+
+// True between a successful InitGraph and the next RestoreCrtMode/CloseGraph.
+extern bool GraphActive;
+
+void InitGraph(int16_t& driver, int16_t& mode, std::string_view path);
+void RestoreCrtMode();
+void CloseGraph();
+void ClearDevice();
+void SetColor(int color);
+void SetFillStyle(int pattern, int color);
+void Bar(int x1, int y1, int x2, int y2);
+void MoveTo(int x, int y);
+void LineRel(int dx, int dy);
+void Rectangle(int x1, int y1, int x2, int y2);
+void Circle(int x, int y, int radius);
+void OutTextXY(int x, int y, std::string_view text);

@@ -1,0 +1,42 @@
+// Control of the headless twin, for the tests: keys from a script, a virtual
+// clock, tones recorded with their times, and every presented frame kept.
+#pragma once
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+// Script entries: key codes 0..255, or these markers.
+constexpr int ScriptBreak = -1;  // Ctrl-Break pressed at this point
+
+// The exit code a run reports when it waited for a key after the script ran out.
+constexpr int HeadlessKeysRanOut = -1000;
+
+struct HeadlessTone {
+  long StartMs;
+  long LengthMs;
+  int Hertz;
+};
+
+struct HeadlessExit {  // thrown by EndProgram, caught by HeadlessRun
+  int Code;
+};
+
+extern std::vector<HeadlessTone> HeadlessTones;
+extern std::vector<char> HeadlessStdout;    // what the program wrote there
+extern long HeadlessClockMs;               // virtual time
+extern long HeadlessFramesPresented;
+extern uint8_t HeadlessLastFrame[480][640];  // the frame presented last
+extern bool HeadlessKeepFrames;            // also keep every frame below
+extern std::vector<std::vector<uint8_t>> HeadlessFrames;
+extern bool HeadlessGraphicsFails;         // InitGraph cannot enter graphics
+extern uint64_t HeadlessSeed;              // what the "time of day" seeds with
+extern bool HeadlessEchoStdout;            // also pass stdout writes to fd 1
+
+// Resets the twin and the screen state for a new run.
+void HeadlessReset();
+// Appends keys: each character of `text` as its code.
+void HeadlessType(std::string_view text);
+// Appends script entries as they stand (codes, 0 + scan codes, markers).
+void HeadlessKeys(std::initializer_list<int> codes);
+// Runs a body (usually ProgramMain) and returns its exit code.
+int HeadlessRun(void (*body)());

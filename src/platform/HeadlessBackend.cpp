@@ -1,0 +1,150 @@
+// The headless twin: the same platform with no window. Keys come from a
+// script, time is virtual so nothing sleeps, and what would be shown or
+// played is recorded for the tests.
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <deque>
+
+#include "platform/Backend.h"
+#include "platform/Console.h"
+#include "platform/Graph.h"
+#include "platform/Headless.h"
+#include "platform/System.h"
+
+std::vector<HeadlessTone> HeadlessTones;
+std::vector<char> HeadlessStdout;
+long HeadlessClockMs = 0;
+long HeadlessFramesPresented = 0;
+uint8_t HeadlessLastFrame[480][640];
+bool HeadlessKeepFrames = false;
+std::vector<std::vector<uint8_t>> HeadlessFrames;
+bool HeadlessGraphicsFails = false;
+uint64_t HeadlessSeed = 12345;
+bool HeadlessEchoStdout = false;
+
+namespace {
+std::deque<int> Script;
+long ToneStart = -1;
+int ToneHertz = 0;
+
+void InterruptHandler(int) { BreakPending = 1; }
+
+// Moves script entries into the key buffer up to the next break marker;
+// the break itself is raised once the keys before it have been read.
+void Feed() {
+  while (!Script.empty()) {
+    int entry = Script.front();
+    if (entry == ScriptBreak) {
+      if (KeysWaiting()) return;
+      Script.pop_front();
+      BreakPending = 1;
+      return;
+    }
+    Script.pop_front();
+    PushKeyCode(static_cast<uint8_t>(entry));
+  }
+}
+
+void Present() {
+  if (!FrameChanged) return;
+  FrameChanged = false;
+  ComposeFrame(HeadlessLastFrame);
+  ++HeadlessFramesPresented;
+  if (HeadlessKeepFrames) {
+    const uint8_t* p = &HeadlessLastFrame[0][0];
+    HeadlessFrames.emplace_back(p, p + sizeof HeadlessLastFrame);
+  }
+}
+}  // namespace
+
+void HeadlessReset() {
+  Script.clear();
+  DropWaitingKeys();
+  BreakPending = 0;
+  HeadlessTones.clear();
+  HeadlessStdout.clear();
+  HeadlessClockMs = 0;
+  HeadlessFramesPresented = 0;
+  HeadlessFrames.clear();
+  HeadlessGraphicsFails = false;
+  ToneStart = -1;
+  GraphActive = false;
+  TextColour = 0x07;
+  ClearScreen();
+  FrameChanged = true;
+}
+
+void HeadlessType(std::string_view text) {
+  for (unsigned char c : text) Script.push_back(c);
+}
+
+void HeadlessKeys(std::initializer_list<int> codes) {
+  for (int c : codes) Script.push_back(c);
+}
+
+int HeadlessRun(void (*body)()) {
+  try {
+    body();
+  } catch (const HeadlessExit& e) {
+    return e.Code;
+  }
+  return 0;
+}
+
+void OpenPlatform() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGINT, InterruptHandler);
+}
+
+void WriteStandardOutput(const char* bytes, std::size_t size) {
+  HeadlessStdout.insert(HeadlessStdout.end(), bytes, bytes + size);
+  if (HeadlessEchoStdout) {
+    while (size > 0) {
+      ssize_t n = write(STDOUT_FILENO, bytes, size);
+      if (n <= 0) break;
+      bytes += n;
+      size -= static_cast<std::size_t>(n);
+    }
+  }
+}
+
+void EndProgram(int exitCode) {
+  BackendToneOff();
+  throw HeadlessExit{exitCode};
+}
+
+bool BackendEnterGraphics() {
+  if (HeadlessGraphicsFails) return false;
+  FrameChanged = true;
+  return true;
+}
+
+void BackendLeaveGraphics() { FrameChanged = true; }
+
+void BackendWait(long timeoutMs) {
+  Present();
+  Feed();
+  if (KeysWaiting() || BreakPending) return;
+  if (timeoutMs < 0) throw HeadlessExit{HeadlessKeysRanOut};
+  HeadlessClockMs += timeoutMs;
+}
+
+void BackendPoll() { Feed(); }
+
+long BackendNowMs() { return HeadlessClockMs; }
+
+uint64_t BackendClockSeed() { return HeadlessSeed; }
+
+void BackendToneOn(int hertz) {
+  BackendToneOff();
+  ToneStart = HeadlessClockMs;
+  ToneHertz = hertz;
+}
+
+void BackendToneOff() {
+  if (ToneStart < 0) return;
+  HeadlessTones.push_back({ToneStart, HeadlessClockMs - ToneStart, ToneHertz});
+  ToneStart = -1;
+}

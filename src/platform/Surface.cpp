@@ -1,0 +1,175 @@
+// The graphics surface: every drawing call writes colour numbers straight
+// into GraphPixels, clipped at its edges. Colours keep their low four bits,
+// so 16, 17 and 18 draw as 0, 1 and 2.
+#include <cstdlib>
+#include <utility>
+
+#include "platform/Backend.h"
+#include "platform/Console.h"
+#include "platform/Font.h"
+#include "platform/Graph.h"
+#include "platform/System.h"
+
+uint8_t GraphPixels[GraphHeight][GraphWidth];
+bool GraphActive = false;
+
+namespace {
+uint8_t DrawColour = 15;
+uint8_t FillColour = 15;
+int FillPattern = 1;
+int PositionX = 0;
+int PositionY = 0;
+
+// A drawing call without graphics mode ends the program, as the library did.
+void RequireGraphics() {
+  if (GraphActive) return;
+  static const char Message[] = "BGI Error: Graphics not initialized (use InitGraph)";
+  WriteLine(Message);
+  WriteStandardOutput(Message, sizeof Message - 1);
+  WriteStandardOutput("\r\n", 2);
+  EndProgram(1);
+}
+
+inline void SetPixel(int x, int y, uint8_t colour) {
+  if (x < 0 || y < 0 || x >= GraphWidth || y >= GraphHeight) return;
+  GraphPixels[y][x] = colour;
+}
+
+// Bresenham's line; both ends are set.
+void DrawLine(int x1, int y1, int x2, int y2) {
+  int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+  int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+  int err = dx + dy;
+  for (;;) {
+    SetPixel(x1, y1, DrawColour);
+    if (x1 == x2 && y1 == y2) break;
+    int e2 = 2 * err;
+    if (e2 >= dy) { err += dy; x1 += sx; }
+    if (e2 <= dx) { err += dx; y1 += sy; }
+  }
+  FrameChanged = true;
+}
+}  // namespace
+
+void InitGraph(int16_t& driver, int16_t& mode, std::string_view) {
+  if (!BackendEnterGraphics()) {
+    driver = -3;  // the library's "cannot enter graphics" result, never read
+    GraphActive = false;
+    return;
+  }
+  (void)mode;
+  GraphActive = true;
+  DrawColour = 15;
+  FillColour = 15;
+  FillPattern = 1;
+  PositionX = PositionY = 0;
+  for (auto& row : GraphPixels)
+    for (auto& p : row) p = 0;
+  FrameChanged = true;
+}
+
+// Back to a blank text screen with the cursor at the top left.
+void RestoreCrtMode() {
+  if (GraphActive) BackendLeaveGraphics();
+  GraphActive = false;
+  ClearScreen();
+}
+
+void CloseGraph() { RestoreCrtMode(); }
+
+void ClearDevice() {
+  RequireGraphics();
+  for (auto& row : GraphPixels)
+    for (auto& p : row) p = 0;
+  PositionX = PositionY = 0;
+  FrameChanged = true;
+}
+
+void SetColor(int color) {
+  RequireGraphics();
+  DrawColour = static_cast<uint8_t>(color & 0x0F);
+}
+
+void SetFillStyle(int pattern, int color) {
+  RequireGraphics();
+  FillPattern = pattern;
+  FillColour = static_cast<uint8_t>(color & 0x0F);
+}
+
+void Bar(int x1, int y1, int x2, int y2) {
+  RequireGraphics();
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  // The empty pattern fills with the background, which is always 0 here.
+  uint8_t colour = FillPattern == 0 ? 0 : FillColour;
+  if (x1 < 0) x1 = 0;
+  if (y1 < 0) y1 = 0;
+  if (x2 >= GraphWidth) x2 = GraphWidth - 1;
+  if (y2 >= GraphHeight) y2 = GraphHeight - 1;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) GraphPixels[y][x] = colour;
+  FrameChanged = true;
+}
+
+void MoveTo(int x, int y) {
+  RequireGraphics();
+  PositionX = x;
+  PositionY = y;
+}
+
+void LineRel(int dx, int dy) {
+  RequireGraphics();
+  DrawLine(PositionX, PositionY, PositionX + dx, PositionY + dy);
+  PositionX += dx;
+  PositionY += dy;
+}
+
+void Rectangle(int x1, int y1, int x2, int y2) {
+  RequireGraphics();
+  DrawLine(x1, y1, x2, y1);
+  DrawLine(x2, y1, x2, y2);
+  DrawLine(x2, y2, x1, y2);
+  DrawLine(x1, y2, x1, y1);
+}
+
+// Midpoint circle with square pixels: radius 1 is a plus of four pixels,
+// 2 and 3 the rings of twelve and sixteen.
+void Circle(int cx, int cy, int radius) {
+  RequireGraphics();
+  int x = 0, y = radius, d = 1 - radius;
+  auto plot8 = [&](int px, int py) {
+    SetPixel(cx + px, cy + py, DrawColour);
+    SetPixel(cx - px, cy + py, DrawColour);
+    SetPixel(cx + px, cy - py, DrawColour);
+    SetPixel(cx - px, cy - py, DrawColour);
+    SetPixel(cx + py, cy + px, DrawColour);
+    SetPixel(cx - py, cy + px, DrawColour);
+    SetPixel(cx + py, cy - px, DrawColour);
+    SetPixel(cx - py, cy - px, DrawColour);
+  };
+  plot8(x, y);
+  while (x < y) {
+    ++x;
+    if (d < 0) {
+      d += 2 * x + 1;
+    } else {
+      --y;
+      d += 2 * (x - y) + 1;
+    }
+    plot8(x, y);
+  }
+  FrameChanged = true;
+}
+
+// Sets only the glyphs' pixels; the rest of each 8 x 8 box is left alone.
+void OutTextXY(int x, int y, std::string_view text) {
+  RequireGraphics();
+  for (unsigned char ch : text) {
+    const uint8_t* glyph = Font8x8[ch];
+    for (int row = 0; row < 8; ++row)
+      for (int col = 0; col < 8; ++col)
+        if (glyph[row] & (0x80 >> col)) SetPixel(x + col, y + row, DrawColour);
+    x += 8;
+  }
+  FrameChanged = true;
+}

@@ -1,0 +1,264 @@
+// The text console: 80 x 25 coloured cells with a cursor, line input with
+// its editing keys, and the keyboard, speaker, delay and random numbers.
+#include <cstdio>
+#include <cstring>
+
+#include "map/NumberRule.h"
+#include "map/RunError.h"
+#include "platform/Backend.h"
+#include "platform/Console.h"
+#include "platform/Files.h"
+#include "platform/System.h"
+
+TextCell TextScreen[TextRows][TextColumns];
+int TextCursorColumn = 1;
+int TextCursorRow = 1;
+uint8_t TextColour = 0x07;
+
+namespace {
+// The line being typed and the one before it (for Ctrl-D and Ctrl-F).
+char LineChars[LineInputLimit];
+int LineLength = 0;
+char PreviousLine[LineInputLimit];
+int PreviousLength = 0;
+
+void ScrollUp() {
+  std::memmove(TextScreen[0], TextScreen[1], sizeof(TextCell) * TextColumns * (TextRows - 1));
+  for (auto& cell : TextScreen[TextRows - 1]) cell = {' ', TextColour};
+}
+
+void NewLine() {
+  TextCursorColumn = 1;
+  if (++TextCursorRow > TextRows) {
+    ScrollUp();
+    TextCursorRow = TextRows;
+  }
+  FrameChanged = true;
+}
+
+void PutChar(uint8_t c) {
+  switch (c) {
+    case 13:
+      TextCursorColumn = 1;
+      break;
+    case 10:
+      if (++TextCursorRow > TextRows) {
+        ScrollUp();
+        TextCursorRow = TextRows;
+      }
+      break;
+    case 8:
+      if (TextCursorColumn > 1) --TextCursorColumn;
+      break;
+    case 7:
+      break;  // the bell is not sounded
+    default:
+      TextScreen[TextCursorRow - 1][TextCursorColumn - 1] = {c, TextColour};
+      if (++TextCursorColumn > TextColumns) NewLine();
+      break;
+  }
+  FrameChanged = true;
+}
+
+// Moves the cursor one cell back, to the end of the row above at column 1.
+void CursorBack() {
+  if (TextCursorColumn > 1) {
+    --TextCursorColumn;
+  } else if (TextCursorRow > 1) {
+    --TextCursorRow;
+    TextCursorColumn = TextColumns;
+  }
+  FrameChanged = true;
+}
+
+void EraseLastTyped() {
+  if (LineLength == 0) return;
+  --LineLength;
+  CursorBack();
+  TextScreen[TextCursorRow - 1][TextCursorColumn - 1] = {' ', TextColour};
+}
+
+void Type(char c) {
+  if (LineLength >= LineInputLimit) return;
+  LineChars[LineLength++] = c;
+  PutChar(static_cast<uint8_t>(c));
+}
+
+// Reads one line from the keyboard into LineChars, echoing and editing it.
+void ReadOneLine() {
+  CheckBreak();
+  LineLength = 0;
+  for (;;) {
+    uint8_t code = NextKeyCode();
+    switch (code) {
+      case 0:
+        NextKeyCode();  // the scan code of a key without a character
+        break;
+      case 13:
+        std::memcpy(PreviousLine, LineChars, static_cast<std::size_t>(LineLength));
+        PreviousLength = LineLength;
+        NewLine();
+        return;
+      case 8:
+      case 19:  // Ctrl-S
+        EraseLastTyped();
+        break;
+      case 27:
+      case 1:  // Ctrl-A
+        while (LineLength > 0) EraseLastTyped();
+        break;
+      case 4:  // Ctrl-D: one character of the previous line
+        if (LineLength < PreviousLength) Type(PreviousLine[LineLength]);
+        break;
+      case 6:  // Ctrl-F: the rest of the previous line
+        while (LineLength < PreviousLength && LineLength < LineInputLimit)
+          Type(PreviousLine[LineLength]);
+        break;
+      default:
+        if (code >= 32 && code != 127) Type(static_cast<char>(code));
+        break;
+    }
+  }
+}
+
+// Typed lines as a byte source for the number rule: each line ends in CR LF,
+// and a new line is read whenever the number rule wants more.
+struct LineSource {
+  int Position = 0;
+  int Length = -1;  // no line read yet
+  uint8_t Bytes[LineInputLimit + 2];
+
+  int Peek() {
+    if (Length < 0 || Position == Length) {
+      ReadOneLine();
+      std::memcpy(Bytes, LineChars, static_cast<std::size_t>(LineLength));
+      Bytes[LineLength] = 13;
+      Bytes[LineLength + 1] = 10;
+      Length = LineLength + 2;
+      Position = 0;
+    }
+    return Bytes[Position];
+  }
+  void Take() { ++Position; }
+};
+
+uint64_t RandomState = 1;
+}  // namespace
+
+void CheckBreak() {
+  if (!BreakPending) return;
+  DropWaitingKeys();
+  PutChar('^');
+  PutChar('C');
+  NewLine();
+  WriteStandardOutput("^C\r\n", 4);
+  EndProgram(255);
+}
+
+void ClearScreen() {
+  CheckBreak();
+  for (auto& row : TextScreen)
+    for (auto& cell : row) cell = {' ', TextColour};
+  TextCursorColumn = 1;
+  TextCursorRow = 1;
+  FrameChanged = true;
+}
+
+void CursorToColumn(int column, int row) {
+  if (column < 1 || column > TextColumns || row < 1 || row > TextRows) return;
+  TextCursorColumn = column;
+  TextCursorRow = row;
+  FrameChanged = true;
+}
+
+int CurrentRow() { return TextCursorRow; }
+
+void SetTextColour(int colour) {
+  TextColour = static_cast<uint8_t>((TextColour & 0xF0) | (colour & 0x0F));
+}
+
+void WriteText(std::string_view text) {
+  CheckBreak();
+  IoError = 0;
+  for (unsigned char c : text) PutChar(c);
+}
+
+void WriteText(char c) { WriteText(std::string_view(&c, 1)); }
+
+void WriteText(long value) {
+  char digits[24];
+  int n = std::snprintf(digits, sizeof digits, "%ld", value);
+  WriteText(std::string_view(digits, static_cast<std::size_t>(n)));
+}
+
+void WriteLine(std::string_view text) {
+  WriteText(text);
+  NewLine();
+}
+
+void WriteLine(long value) {
+  WriteText(value);
+  NewLine();
+}
+
+void WriteLine() { WriteLine(std::string_view()); }
+
+int ReadLineText(char* out, int limit) {
+  ReadOneLine();
+  IoError = 0;
+  int n = LineLength < limit ? LineLength : limit;
+  std::memcpy(out, LineChars, static_cast<std::size_t>(n));
+  return n;
+}
+
+int16_t ReadLineInteger() {
+  LineSource source;
+  int16_t value = 0;
+  if (!ReadNumber(source, value)) RunError(106, SegConsole, __LINE__);
+  IoError = 0;
+  return value;  // the rest of the line is dropped with the source
+}
+
+void ReadLineDrop() {
+  ReadOneLine();
+  IoError = 0;
+}
+
+bool KeyAvailable() {
+  BackendPoll();
+  return KeysWaiting();
+}
+
+uint8_t NextKeyCode() {
+  CheckBreak();
+  while (!KeysWaiting()) {
+    BackendWait(-1);
+    CheckBreak();
+  }
+  return PopKeyCode();
+}
+
+void ToneOn(int hertz) { BackendToneOn(hertz); }
+
+void ToneOff() { BackendToneOff(); }
+
+void WaitMs(int milliseconds) {
+  long end = BackendNowMs() + milliseconds;
+  for (long now = BackendNowMs(); now < end; now = BackendNowMs()) {
+    BackendWait(end - now);
+    CheckBreak();
+  }
+  if (milliseconds <= 0) BackendWait(0);
+}
+
+void SeedRandomFromClock() { RandomState = BackendClockSeed() | 1; }
+
+// xorshift64*: plenty for a title colour.
+int RandomBelow(int n) {
+  if (n <= 0) return 0;
+  RandomState ^= RandomState >> 12;
+  RandomState ^= RandomState << 25;
+  RandomState ^= RandomState >> 27;
+  uint64_t r = RandomState * 2685821657736338717ULL;
+  return static_cast<int>((r >> 33) % static_cast<uint64_t>(n));
+}

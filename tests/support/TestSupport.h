@@ -1,0 +1,44 @@
+// Shared helpers of the tests: scratch folders, map files, child processes.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "map/MapModel.h"
+
+// A fresh folder that the test runs in (the current directory) and that is
+// removed afterwards.
+struct ScratchDir {
+  ScratchDir();
+  ~ScratchDir();
+  std::string Path;
+  std::string Previous;
+};
+
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+// A map file as the editor writes it: the first line, then 40 rows of 64.
+std::string MapFileText(int minScore, int waveDepth, const std::vector<std::string>& rows,
+                        char fill = ' ');
+
+// Runs `body` in a child process and reports how it ended and what it wrote
+// to standard output. The headless twin also echoes its output to fd 1.
+struct ChildResult {
+  int ExitCode;  // -1 when killed by a signal
+  std::string Stdout;
+};
+ChildResult RunInChild(void (*body)());
+template <class F>
+ChildResult RunInChild(F body);
+
+// Runs ProgramMain on the headless twin with the keys queued so far; returns
+// its exit code.
+int RunProgram();
+
+// The whole program in a child process on the headless twin.
+ChildResult RunProgramInChild();
+
+// The text of a row of the text screen (1..25), trailing blanks removed.
+std::string ScreenRow(int row);
+
+#include "support/TestSupport.inl"
