@@ -37,8 +37,9 @@ extern volatile std::sig_atomic_t BreakPending;
 bool BackendEnterGraphics();        // false when graphics cannot be entered
 void BackendLeaveGraphics();
 // Presents a frame if FrameChanged, then waits for events for at most
-// timeoutMs (negative: until one arrives), feeding keys and breaks. Returns
-// early as soon as a key or a break arrives.
+// timeoutMs (negative: until a key waits or a break is pending), feeding
+// keys and breaks. A timed wait may end early only when a new key or break
+// arrives during it, never just because keys were already waiting.
 void BackendWait(long timeoutMs);
 // Takes in pending events without waiting and without presenting.
 void BackendPoll();

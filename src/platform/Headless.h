@@ -7,6 +7,7 @@
 
 // Script entries: key codes 0..255, or these markers.
 constexpr int ScriptBreak = -1;  // Ctrl-Break pressed at this point
+constexpr int ScriptIdle = -2;   // the rest is typed once all before is read
 
 // The exit code a run reports when it waited for a key after the script ran out.
 constexpr int HeadlessKeysRanOut = -1000;

@@ -31,19 +31,18 @@ int ToneHertz = 0;
 
 void InterruptHandler(int) { BreakPending = 1; }
 
-// Moves script entries into the key buffer up to the next break marker;
-// the break itself is raised once the keys before it have been read.
+// Types script entries into the key buffer: all of them at once, up to an
+// idle marker, which holds the rest back until the program has read every
+// key before it.
 void Feed() {
   while (!Script.empty()) {
     int entry = Script.front();
-    if (entry == ScriptBreak) {
-      if (KeysWaiting()) return;
-      Script.pop_front();
-      BreakPending = 1;
-      return;
-    }
+    if (entry == ScriptIdle && KeysWaiting()) return;
     Script.pop_front();
-    PushKeyCode(static_cast<uint8_t>(entry));
+    if (entry == ScriptBreak)
+      BreakPending = 1;
+    else if (entry >= 0)
+      PushKeyCode(static_cast<uint8_t>(entry));
   }
 }
 
@@ -126,8 +125,11 @@ void BackendLeaveGraphics() { FrameChanged = true; }
 void BackendWait(long timeoutMs) {
   Present();
   Feed();
-  if (KeysWaiting() || BreakPending) return;
-  if (timeoutMs < 0) throw HeadlessExit{HeadlessKeysRanOut};
+  if (timeoutMs < 0) {
+    if (KeysWaiting() || BreakPending) return;
+    throw HeadlessExit{HeadlessKeysRanOut};
+  }
+  // Scripted keys are all typed at once, so a timed wait always runs out.
   HeadlessClockMs += timeoutMs;
 }
 
