@@ -1,0 +1,151 @@
+// The text console, line input and the banner's centring.
+#include <gtest/gtest.h>
+
+#include "platform/Backend.h"
+#include "platform/Console.h"
+#include "platform/Headless.h"
+#include "support/TestSupport.h"
+#include "textmode/Banner.h"
+
+namespace {
+class ConsoleTest : public testing::Test {
+ protected:
+  void SetUp() override { HeadlessReset(); }
+};
+
+TEST_F(ConsoleTest, WritesWrapAfterColumn80AndScrollAtTheBottom) {
+  WriteText(std::string(85, 'a'));
+  EXPECT_EQ(ScreenRow(1), std::string(80, 'a'));
+  EXPECT_EQ(ScreenRow(2), "aaaaa");
+  EXPECT_EQ(TextCursorColumn, 6);
+  ClearScreen();
+  for (int i = 1; i <= 26; ++i) WriteLine(static_cast<long>(i));
+  EXPECT_EQ(ScreenRow(1), "3");
+  EXPECT_EQ(ScreenRow(24), "26");
+  EXPECT_EQ(ScreenRow(25), "");
+  EXPECT_EQ(TextCursorRow, 25);
+  WriteText(-32768L);
+  EXPECT_EQ(ScreenRow(25), "-32768");
+}
+
+TEST_F(ConsoleTest, PositionsOffTheScreenAreIgnoredAndColoursApplyToLaterText) {
+  CursorToColumn(10, 5);
+  CursorToColumn(0, 5);
+  CursorToColumn(81, 5);
+  CursorToColumn(10, 26);
+  EXPECT_EQ(TextCursorColumn, 10);
+  EXPECT_EQ(CurrentRow(), 5);
+  WriteText('x');
+  SetTextColour(12);
+  WriteText('y');
+  EXPECT_EQ(TextScreen[4][9].Colour, 0x07);
+  EXPECT_EQ(TextScreen[4][10].Colour, 0x0C);
+}
+
+struct LineCase {
+  const char* Name;
+  std::vector<int> Keys;  // ends with Enter
+  std::string Line;
+};
+
+const LineCase LineCases[] = {
+    {"plain", {'a', 'b', 13}, "ab"},
+    {"backspace", {'a', 'b', 8, 'c', 13}, "ac"},
+    {"ctrl s erases one", {'a', 'b', 19, 13}, "a"},
+    {"backspace on an empty line", {8, 'x', 13}, "x"},
+    {"esc erases the line", {'a', 'b', 27, 'c', 13}, "c"},
+    {"ctrl a erases the line", {'a', 'b', 1, 13}, ""},
+    {"ctrl d retypes one of the previous line", {4, 4, 13}, "pr"},
+    {"ctrl f retypes the rest of the previous line", {'P', 6, 13}, "Previous"},
+    {"keys without a character are dropped with their scan code", {'a', 0, 72, 0, 75, 'b', 13}, "ab"},
+    {"ctrl z and other controls are ignored", {'a', 26, 2, 9, 7, 'b', 13}, "ab"},
+    {"blanks are kept", {' ', 'a', ' ', ' ', 13}, " a  "},
+};
+
+class ReadLineTest : public ConsoleTest, public testing::WithParamInterface<LineCase> {};
+
+TEST_P(ReadLineTest, EditsTheLine) {
+  HeadlessType("previous\r");
+  for (int k : GetParam().Keys) HeadlessKeys({k});
+  char text[255];
+  ReadLineDrop();
+  int n = ReadLineText(text, 255);
+  EXPECT_EQ(std::string(text, n), GetParam().Line);
+  EXPECT_EQ(ScreenRow(2), GetParam().Line.substr(0, GetParam().Line.find_last_not_of(' ') + 1));
+  EXPECT_EQ(TextCursorRow, 3);
+  EXPECT_EQ(TextCursorColumn, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ReadLineTest, testing::ValuesIn(LineCases),
+                         [](const testing::TestParamInfo<LineCase>& info) {
+                           std::string name;
+                           for (char ch : std::string(info.param.Name))
+                             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return name;
+                         });
+
+TEST_F(ConsoleTest, ALineHoldsAtMost126CharactersAndTheCallerTakesItsLimit) {
+  HeadlessType(std::string(130, 'n') + "\r" + std::string(100, 'm') + "\r");
+  char text[255];
+  EXPECT_EQ(ReadLineText(text, 255), 126);
+  EXPECT_EQ(ReadLineText(text, 79), 79);
+  EXPECT_EQ(std::string(text, 79), std::string(79, 'm'));
+}
+
+TEST_F(ConsoleTest, IntegersFollowTheNumberRuleAcrossEmptyLines) {
+  HeadlessType("\r  \r12 apples\r$1F\r-7x\r");
+  EXPECT_EQ(ReadLineInteger(), 12);
+  EXPECT_EQ(ReadLineInteger(), 31);
+  EXPECT_EQ(ScreenRow(3), "12 apples");
+  EXPECT_EQ(HeadlessRun(+[] { ReadLineInteger(); }), 106);
+}
+
+TEST_F(ConsoleTest, BreakIsNoticedAtTheNextWrite) {
+  BreakPending = 1;
+  EXPECT_EQ(HeadlessRun(+[] { WriteText("never"); }), 255);
+  EXPECT_EQ(ScreenRow(1), "^C");
+  EXPECT_EQ(std::string(HeadlessStdout.begin(), HeadlessStdout.end()), "^C\r\n");
+}
+
+struct CentreCase {
+  int Length;
+  int StartColumn;  // 0: where the cursor stood
+};
+
+TEST_F(ConsoleTest, TypeLineCentresByTheTruncatingRule) {
+  const CentreCase cases[] = {{0, 40}, {1, 39}, {14, 33}, {23, 28}, {78, 1}, {79, 0}, {200, 0}};
+  for (auto [length, column] : cases) {
+    HeadlessReset();
+    CursorToColumn(5, 3);
+    TypeLine(std::string(length, 'w'));
+    std::string row = ScreenRow(3);
+    int first = length ? static_cast<int>(row.find('w')) + 1 : 0;
+    if (length) {
+      EXPECT_EQ(first, column ? column : 5) << length;
+    }
+    EXPECT_EQ(HeadlessTones.size(), static_cast<std::size_t>(length));
+    EXPECT_EQ(TextCursorColumn, 1);
+  }
+  // An empty text moves the cursor to column 40 and ends the line there.
+  HeadlessReset();
+  TypeLine("");
+  EXPECT_EQ(TextCursorRow, 2);
+  EXPECT_TRUE(HeadlessTones.empty());
+}
+
+TEST_F(ConsoleTest, TextScreenFramesShowCellsAndTheCursor) {
+  SetTextColour(14);
+  WriteText('#');
+  uint8_t frame[480][640];
+  ComposeFrame(frame);
+  // Character column 1, row 1 has its top-left pixel at (0, 40); the band above is black.
+  int lit = 0;
+  for (int y = 40; y < 56; ++y)
+    for (int x = 0; x < 8; ++x) lit += frame[y][x] == 14;
+  EXPECT_GT(lit, 10);
+  for (int x = 0; x < 640; ++x) EXPECT_EQ(frame[39][x], 0);
+  // The cursor now at column 2: an underline in the text colour.
+  EXPECT_EQ(frame[55][8], 14);
+  EXPECT_EQ(frame[55][15], 14);
+}
+}  // namespace
