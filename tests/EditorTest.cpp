@@ -313,6 +313,16 @@ TEST_F(EditorTest, GraphicsThatCannotBeEnteredStopsAtTheFirstDrawing) {
   EXPECT_EQ(ScreenRow(4), "BGI Error: Graphics not initialized (use InitGraph)");
 }
 
+TEST_F(EditorTest, TypedNamesKeepBlanksAndDotsAndOnly79CharactersReachTheDisk) {
+  Start();
+  HeadlessType("s1\r2\r my map..txt \r");
+  HeadlessType("s1\r2\r" + std::string(140, 'L') + "\r");
+  EXPECT_EQ(RunProgram(), HeadlessKeysRanOut);
+  EXPECT_TRUE(std::filesystem::exists(" my map..txt "));
+  EXPECT_EQ(MapFileName.Length, 126);  // a typed line holds at most 126
+  EXPECT_TRUE(std::filesystem::exists(std::string(79, 'L')));
+}
+
 TEST_F(EditorTest, KeysTypedDuringADialogWaitInOrder) {
   Start();
   // Everything is typed at once, before the program reads any of it.

@@ -344,6 +344,34 @@ TEST_F(MapFileTest, BreakDuringASaveLeavesTheEarlierFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);
 }
 
+TEST_F(MapFileTest, ASaveKilledPartWayLeavesTheOldMapOrTheNewOneWhole) {
+  auto fileFor = [](int k) {
+    std::memset(Map, k ? '#' : '.', sizeof Map);
+    uint8_t bytes[MapFileMaxSize];
+    int n = FormatMapFile(static_cast<int16_t>(k), 0, bytes);
+    return std::string(reinterpret_cast<char*>(bytes), n);
+  };
+  const std::string a = fileFor(0), b = fileFor(1);
+  WriteFileBytes("map.txt", a);
+  for (int round = 0; round < 20; ++round) {
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+      MapFileName.Assign("map.txt");
+      for (int k = 0;; k ^= 1) {
+        std::memset(Map, k ? '#' : '.', sizeof Map);
+        MinScore = static_cast<int16_t>(k);
+        WriteMapFile(0);
+      }
+    }
+    usleep(static_cast<useconds_t>(1000 + round * 700));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    std::string now = ReadFileBytes("map.txt");
+    EXPECT_TRUE(now == a || now == b) << "round " << round << ": " << now.size() << " bytes";
+  }
+}
+
 // Small file systems of our own, where the machine lets us mount them.
 class MountedTest : public MapFileTest {
  protected:
