@@ -514,9 +514,12 @@ void EndProgram(int exitCode) {
   if (Audio) {
     Uint32 until = SDL_GetTicks() + ExitFlushMs;
     while (SDL_GetQueuedAudioSize(Audio) > 0 && SDL_GetTicks() < until) SDL_Delay(2);
+    SDL_CloseAudioDevice(Audio);
   }
-  SDL_Quit();
-  std::exit(exitCode);
+  // The window is left for the system to close with the process: tearing
+  // SDL's video down here races its own wake-up message to the window, and
+  // Xlib would end the program with code 1 instead of this one.
+  _exit(exitCode);
 }
 
 bool BackendEnterGraphics() {
