@@ -1,7 +1,10 @@
 // The graphics surface: every drawing call writes colour numbers straight
 // into GraphPixels, clipped at its edges. Colours keep their low four bits,
 // so 16, 17 and 18 draw as 0, 1 and 2.
+#include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "platform/Backend.h"
@@ -21,8 +24,7 @@ int PositionX = 0;
 int PositionY = 0;
 
 // A drawing call without graphics mode ends the program, as the library did.
-void RequireGraphics() {
-  if (GraphActive) return;
+[[noreturn, gnu::cold, gnu::noinline]] void GraphicsNotInitialized() {
   static const char Message[] = "BGI Error: Graphics not initialized (use InitGraph)";
   WriteLine(Message);
   WriteStandardOutput(Message, sizeof Message - 1);
@@ -30,13 +32,52 @@ void RequireGraphics() {
   EndProgram(1);
 }
 
+inline void RequireGraphics() {
+  if (!GraphActive) GraphicsNotInitialized();
+}
+
+inline bool Inside(int x, int y) {
+  return static_cast<unsigned>(x) < GraphWidth && static_cast<unsigned>(y) < GraphHeight;
+}
+
 inline void SetPixel(int x, int y, uint8_t colour) {
-  if (x < 0 || y < 0 || x >= GraphWidth || y >= GraphHeight) return;
-  GraphPixels[y][x] = colour;
+  if (Inside(x, y)) GraphPixels[y][x] = colour;
+}
+
+// Fills n pixels of one row with eight-byte stores; the last store may
+// overlap the one before it. Cells are 11 pixels wide, so this is the hot path.
+inline void FillRow(uint8_t* p, int n, uint8_t colour) {
+  if (n < 8) {
+    for (int i = 0; i < n; ++i) p[i] = colour;
+    return;
+  }
+  uint64_t pattern = 0x0101010101010101ULL * colour;
+  int i = 0;
+  for (; i + 8 <= n; i += 8) std::memcpy(p + i, &pattern, 8);
+  if (i < n) std::memcpy(p + n - 8, &pattern, 8);
+}
+
+// A clipped span of one row, x1 <= x2.
+void HorizontalSpan(int x1, int x2, int y, uint8_t colour) {
+  if (static_cast<unsigned>(y) >= GraphHeight) return;
+  if (x1 < 0) x1 = 0;
+  if (x2 >= GraphWidth) x2 = GraphWidth - 1;
+  if (x1 <= x2) FillRow(&GraphPixels[y][x1], x2 - x1 + 1, colour);
+}
+
+// A clipped span of one column, y1 <= y2.
+void VerticalSpan(int x, int y1, int y2, uint8_t colour) {
+  if (static_cast<unsigned>(x) >= GraphWidth) return;
+  if (y1 < 0) y1 = 0;
+  if (y2 >= GraphHeight) y2 = GraphHeight - 1;
+  for (int y = y1; y <= y2; ++y) GraphPixels[y][x] = colour;
 }
 
 // Bresenham's line; both ends are set.
 void DrawLine(int x1, int y1, int x2, int y2) {
+  FrameChanged = true;
+  if (y1 == y2) return HorizontalSpan(std::min(x1, x2), std::max(x1, x2), y1, DrawColour);
+  if (x1 == x2) return VerticalSpan(x1, std::min(y1, y2), std::max(y1, y2), DrawColour);
   int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
   int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
   int err = dx + dy;
@@ -47,7 +88,6 @@ void DrawLine(int x1, int y1, int x2, int y2) {
     if (e2 >= dy) { err += dy; x1 += sx; }
     if (e2 <= dx) { err += dx; y1 += sy; }
   }
-  FrameChanged = true;
 }
 }  // namespace
 
@@ -106,9 +146,20 @@ void Bar(int x1, int y1, int x2, int y2) {
   if (y1 < 0) y1 = 0;
   if (x2 >= GraphWidth) x2 = GraphWidth - 1;
   if (y2 >= GraphHeight) y2 = GraphHeight - 1;
-  for (int y = y1; y <= y2; ++y)
-    for (int x = x1; x <= x2; ++x) GraphPixels[y][x] = colour;
   FrameChanged = true;
+  if (x1 > x2 || y1 > y2) return;
+  int width = x2 - x1 + 1;
+  uint8_t* p = &GraphPixels[y1][x1];
+  if (width >= 8 && width <= 16) {
+    // The cell-sized case: two overlapping eight-byte stores a row.
+    uint64_t pattern = 0x0101010101010101ULL * colour;
+    for (int y = y1; y <= y2; ++y, p += GraphWidth) {
+      std::memcpy(p, &pattern, 8);
+      std::memcpy(p + width - 8, &pattern, 8);
+    }
+    return;
+  }
+  for (int y = y1; y <= y2; ++y, p += GraphWidth) FillRow(p, width, colour);
 }
 
 void MoveTo(int x, int y) {
@@ -166,9 +217,17 @@ void OutTextXY(int x, int y, std::string_view text) {
   RequireGraphics();
   for (unsigned char ch : text) {
     const uint8_t* glyph = Font8x8[ch];
-    for (int row = 0; row < 8; ++row)
-      for (int col = 0; col < 8; ++col)
-        if (glyph[row] & (0x80 >> col)) SetPixel(x + col, y + row, DrawColour);
+    bool whole = x >= 0 && y >= 0 && x + 8 <= GraphWidth && y + 8 <= GraphHeight;
+    for (int row = 0; row < 8; ++row) {
+      // Visits only the set bits of the row, leftmost first.
+      for (unsigned bits = glyph[row]; bits; bits &= bits - 1) {
+        int col = 7 - std::countr_zero(bits);
+        if (whole)
+          GraphPixels[y + row][x + col] = DrawColour;
+        else
+          SetPixel(x + col, y + row, DrawColour);
+      }
+    }
     x += 8;
   }
   FrameChanged = true;
