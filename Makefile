@@ -29,5 +29,21 @@ run: build
 	[ -f $(BUILD)/run/map.txt ] || cp examples/map.txt $(BUILD)/run/map.txt
 	cd $(BUILD)/run && ../vurnmap
 
+# Speed, memory and system-call figures against their goals, as one table
+# (Release build in build-bench; the window parts run on a private Xvfb).
+bench:
+	@./scripts/install-deps
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release
+	cmake --build build-bench -j $(JOBS) --target vurnmap vurn_bench vurn_bench_sdl \
+	  vurn_bare_window vurn_window_probe
+	bench/run-all build-bench
+
+# The fuzz targets under libFuzzer, ASan and UBSan, FUZZ_RUNS inputs each.
+fuzz:
+	@./scripts/install-deps clang libclang-rt-14-dev llvm-14
+	cmake -S tests/fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++
+	cmake --build build-fuzz -j $(JOBS)
+	tests/fuzz/run.sh build-fuzz
+
 clean:
 	rm -rf build build-sanitize build-fuzz

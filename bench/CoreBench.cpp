@@ -1,0 +1,240 @@
+// Speed of the editor's core on the headless twin: drawing against a plain
+// clear, a cursor move and a paint against one cell, a frame's way to the
+// window against a plain copy, and the map file with its system calls.
+// bench/run-all turns the pairs into ratios.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "editor/MapView.h"
+#include "map/MapFile.h"
+#include "map/MapModel.h"
+#include "platform/Backend.h"
+#include "platform/Console.h"
+#include "platform/Files.h"
+#include "platform/Graph.h"
+#include "platform/Headless.h"
+#include "platform/System.h"
+
+namespace {
+// Every cell code the view knows, and one byte it does not.
+constexpr char EveryKind[] = " #XS.*123$%~";
+constexpr int EveryKindCount = sizeof EveryKind - 1;
+
+void FillEveryKind() {
+  for (int y = 0; y < MapHeight; ++y)
+    for (int x = 0; x < MapWidth; ++x)
+      Map[y][x] = static_cast<CellCode>(EveryKind[(y * 7 + x) % EveryKindCount]);
+}
+
+void EnterGraphics() {
+  HeadlessReset();
+  int16_t driver = 9, mode = 2;
+  InitGraph(driver, mode, "");
+}
+
+uint8_t Frame[GraphHeight][GraphWidth];
+uint8_t FrameCopy[GraphHeight][GraphWidth];
+uint32_t Argb[GraphHeight * GraphWidth];
+
+// What the window does with a frame before it hands it over: colour numbers
+// through the palette into 32-bit ARGB pixels.
+void ConvertToArgb() {
+  const uint8_t* in = &Frame[0][0];
+  for (int i = 0; i < GraphHeight * GraphWidth; ++i) Argb[i] = 0xFF000000u | PaletteRgb[in[i] & 15];
+}
+
+// A folder of its own under /tmp, whose short path fits the 79 characters
+// of a map file name.
+struct ScratchFolder {
+  std::string Path;
+  ScratchFolder() {
+    char tmpl[] = "/tmp/vurn-bench-XXXXXX";
+    Path = mkdtemp(tmpl);
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(Path, ec);
+  }
+};
+
+// ---- Drawing ----
+
+void BM_ClearDevice(benchmark::State& state) {
+  EnterGraphics();
+  for (auto _ : state) {
+    ClearDevice();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ClearDevice);
+
+void BM_DrawScreenEveryKind(benchmark::State& state) {
+  EnterGraphics();
+  FillEveryKind();
+  for (auto _ : state) {
+    DrawScreen();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_DrawScreenEveryKind);
+
+void BM_DrawScreenSampleMap(benchmark::State& state) {
+  EnterGraphics();
+  ScratchFolder dir;
+  std::string name = dir.Path + "/map.txt";
+  std::filesystem::copy_file(VURN_SOURCE_DIR "/examples/map.txt", name);
+  MapFileName.Assign(name);
+  LoadMap();
+  for (auto _ : state) {
+    DrawScreen();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_DrawScreenSampleMap);
+
+// One cell at a time over the whole every-kind map, so that each kind of
+// glyph is drawn as often as it stands in the map.
+void BM_DrawCell(benchmark::State& state) {
+  EnterGraphics();
+  FillEveryKind();
+  int i = 0;
+  for (auto _ : state) {
+    DrawCell(static_cast<int16_t>(i % MapWidth), static_cast<int16_t>(i / MapWidth));
+    i = (i + 1) % (MapWidth * MapHeight);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_DrawCell);
+
+// The cursor walks the map row by row, so each move redraws the cell it
+// leaves and boxes the next one, as an arrow key does.
+void BM_MoveCursor(benchmark::State& state) {
+  EnterGraphics();
+  FillEveryKind();
+  CursorX = 0;
+  CursorY = 0;
+  Brush = 1;
+  int i = 0;
+  for (auto _ : state) {
+    i = (i + 1) % (MapWidth * MapHeight);
+    MoveCursor(static_cast<int16_t>(i % MapWidth), static_cast<int16_t>(i / MapWidth));
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_MoveCursor);
+
+// Space on a cell, with the brush changing between paints, so that the
+// painted cells take every kind in turn.
+void BM_PaintCell(benchmark::State& state) {
+  EnterGraphics();
+  FillEveryKind();
+  int i = 0;
+  for (auto _ : state) {
+    int16_t x = static_cast<int16_t>(i % MapWidth), y = static_cast<int16_t>(i / MapWidth);
+    CursorX = x;
+    CursorY = y;
+    Brush = static_cast<int16_t>(i % BrushCount);
+    PaintCell(x, y, Brush);
+    i = (i + 1) % (MapWidth * MapHeight);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PaintCell);
+
+// ---- A frame on its way to the window ----
+
+void BM_FrameCopy(benchmark::State& state) {
+  std::memset(Frame, 3, sizeof Frame);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(&Frame[0][0]);
+    std::memcpy(FrameCopy, Frame, sizeof Frame);
+    benchmark::DoNotOptimize(&FrameCopy[0][0]);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FrameCopy);
+
+void BM_ComposeAndConvertGraphics(benchmark::State& state) {
+  EnterGraphics();
+  FillEveryKind();
+  DrawScreen();
+  for (auto _ : state) {
+    ComposeFrame(Frame);
+    ConvertToArgb();
+    benchmark::DoNotOptimize(&Argb[0]);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ComposeAndConvertGraphics);
+
+void BM_ComposeAndConvertText(benchmark::State& state) {
+  HeadlessReset();
+  for (int r = 1; r <= TextRows - 1; ++r) {
+    CursorToColumn(1, r);
+    WriteText("The quick brown fox jumps over the lazy dog, 0123456789 times over.");
+  }
+  for (auto _ : state) {
+    ComposeFrame(Frame);
+    ConvertToArgb();
+    benchmark::DoNotOptimize(&Argb[0]);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ComposeAndConvertText);
+
+// ---- The map file ----
+
+void BM_LoadMap(benchmark::State& state) {
+  ScratchFolder dir;
+  FillEveryKind();
+  MinScore = 120;
+  std::string name = dir.Path + "/map.txt";
+  MapFileName.Assign(name);
+  WriteMapFile(5);
+  long reads = FileReadCalls;
+  for (auto _ : state) {
+    LoadMap();
+    benchmark::ClobberMemory();
+  }
+  state.counters["reads_per_call"] = benchmark::Counter(
+      static_cast<double>(FileReadCalls - reads), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_LoadMap);
+
+void BM_WriteMapFile(benchmark::State& state) {
+  ScratchFolder dir;
+  FillEveryKind();
+  MinScore = 120;
+  std::string name = dir.Path + "/map.txt";
+  MapFileName.Assign(name);
+  long writes = FileWriteCalls;
+  for (auto _ : state) {
+    WriteMapFile(5);
+    benchmark::ClobberMemory();
+  }
+  state.counters["writes_per_call"] = benchmark::Counter(
+      static_cast<double>(FileWriteCalls - writes), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_WriteMapFile);
+}  // namespace
+
+int main(int argc, char** argv) {
+  OpenPlatform();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  try {
+    benchmark::RunSpecifiedBenchmarks();
+  } catch (const HeadlessExit& e) {
+    std::fprintf(stderr, "the program stopped with exit code %d\n", e.Code);
+    return 1;
+  }
+  benchmark::Shutdown();
+  return 0;
+}
