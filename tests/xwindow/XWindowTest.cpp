@@ -604,4 +604,45 @@ INSTANTIATE_TEST_SUITE_P(Endings, WindowEndTest, ::testing::ValuesIn(EndCases),
                            return std::string(info.param.Name);
                          });
 
+// Without any display the program says so in one line on standard error and
+// ends with 1, before it types its banner or touches a file.
+TEST(NoDisplay, OneLineOnStandardErrorAndExitCode1) {
+  ScratchDir dir;
+  int err[2], out[2];
+  ASSERT_EQ(pipe(err), 0);
+  ASSERT_EQ(pipe(out), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    dup2(err[1], STDERR_FILENO);
+    close(out[0]);
+    close(err[0]);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    execl(VURN_PROGRAM, "vurnmap", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  auto drain = [](int fd) {
+    std::string text;
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+    close(fd);
+    return text;
+  };
+  std::string stdoutText = drain(out[0]);
+  std::string stderrText = drain(err[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(stdoutText, "");
+  EXPECT_EQ(std::count(stderrText.begin(), stderrText.end(), '\n'), 1) << stderrText;
+  EXPECT_NE(stderrText.find("window"), std::string::npos) << stderrText;
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path));
+}
+
 }  // namespace
