@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <fcntl.h>
+#include <sys/sysmacros.h>
 
 #include <cstring>
 #include <filesystem>
@@ -322,6 +323,13 @@ TEST_P(FailureTest, StopsWithItsNumberAndHarmsNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailureTest, testing::ValuesIn(FailureCases),
                          [](const testing::TestParamInfo<FailureCase>& info) { return info.param.Name; });
+
+TEST_F(MapFileTest, ADeviceWithoutADriverIsADriveNotReady) {
+  // Major 240 is left to local use and has no driver here: ENXIO.
+  if (mknod("nodev", S_IFCHR | 0666, makedev(240, 0)) != 0) GTEST_SKIP() << "cannot make a device node";
+  ExpectRunError(RunInChild([] { LoadName("nodev"); }), 152);
+  ExpectRunError(RunInChild([] { SaveAs("nodev"); }), 152);
+}
 
 TEST_F(MapFileTest, EachPlaceHasItsOwnLocationTheSameEveryRun) {
   auto missing = [] { LoadName("none.txt"); };
