@@ -77,12 +77,7 @@ TEST_P(ReadLineTest, EditsTheLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ReadLineTest, testing::ValuesIn(LineCases),
-                         [](const testing::TestParamInfo<LineCase>& info) {
-                           std::string name;
-                           for (char ch : std::string(info.param.Name))
-                             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                           return name;
-                         });
+                         [](const auto& info) { return TestCaseName(info.param.Name); });
 
 TEST_F(ConsoleTest, ALineHoldsAtMost126CharactersAndTheCallerTakesItsLimit) {
   HeadlessType(std::string(130, 'n') + "\r" + std::string(100, 'm') + "\r");

@@ -212,12 +212,7 @@ TEST_P(KeyTableTest, ActsAsTheTableSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyTableTest, testing::ValuesIn(KeyCases),
-                         [](const testing::TestParamInfo<KeyCase>& info) {
-                           std::string name;
-                           for (char ch : std::string(info.param.Name))
-                             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                           return name;
-                         });
+                         [](const auto& info) { return TestCaseName(info.param.Name); });
 
 TEST_F(EditorTest, MovesStopAtEveryEdge) {
   Start();

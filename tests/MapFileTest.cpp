@@ -169,12 +169,7 @@ TEST_P(LoadCaseTest, ReadsTheGridByCount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LoadCaseTest, testing::ValuesIn(LoadCases),
-                         [](const testing::TestParamInfo<LoadCase>& info) {
-                           std::string name;
-                           for (char ch : std::string(info.param.Name))
-                             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                           return name;
-                         });
+                         [](const auto& info) { return TestCaseName(info.param.Name); });
 
 TEST_F(MapFileTest, LoadReadsAWholeFileInOneCall) {
   WriteFileBytes("m.txt", MapFileText(1, 2, {"S"}));

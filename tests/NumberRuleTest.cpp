@@ -4,6 +4,7 @@
 #include <string>
 
 #include "map/NumberRule.h"
+#include "support/TestSupport.h"
 
 namespace {
 struct StringSource {
@@ -78,10 +79,5 @@ TEST_P(NumberRuleTest, ReadsByTheRule) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, NumberRuleTest, testing::ValuesIn(Cases),
-                         [](const testing::TestParamInfo<NumberCase>& info) {
-                           std::string name;
-                           for (char ch : std::string(info.param.Name))
-                             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                           return name;
-                         });
+                         [](const auto& info) { return TestCaseName(info.param.Name); });
 }  // namespace

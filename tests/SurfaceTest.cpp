@@ -86,12 +86,7 @@ TEST_P(SurfaceTest, DrawsExactlyThesePixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, SurfaceTest, testing::ValuesIn(DrawCases),
-                         [](const testing::TestParamInfo<DrawCase>& info) {
-                           std::string name;
-                           for (char ch : std::string(info.param.Name))
-                             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                           return name;
-                         });
+                         [](const auto& info) { return TestCaseName(info.param.Name); });
 
 TEST_F(SurfaceTest, ColoursPast15DrawTheirLowFourBits) {
   const int colours[][2] = {{16, 0}, {17, 1}, {18, 2}, {15, 15}};

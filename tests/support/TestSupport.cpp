@@ -93,3 +93,9 @@ std::string ScreenRow(int row) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
+
+std::string TestCaseName(std::string_view description) {
+  std::string name;
+  for (char ch : description) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+  return name;
+}

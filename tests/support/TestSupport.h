@@ -1,6 +1,7 @@
 // Shared helpers of the tests: scratch folders, map files, child processes.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "map/MapModel.h"
@@ -37,6 +38,10 @@ int RunProgram();
 
 // The whole program in a child process on the headless twin.
 ChildResult RunProgramInChild();
+
+// A test case's name for gtest: its description with every other character
+// than letters and digits turned into '_'.
+std::string TestCaseName(std::string_view description);
 
 // The text of a row of the text screen (1..25), trailing blanks removed.
 std::string ScreenRow(int row);
