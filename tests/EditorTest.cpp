@@ -153,7 +153,6 @@ TEST_F(EditorTest, ReloadAndOpenPutTheCursorOnTheLastStartCell) {
   // The reload now reads the opened file.
   WriteFileBytes("other.txt", MapFileText(8, 0, {"S"}));
   HeadlessType("r");
-  HeadlessKeys({});
   EXPECT_EQ(HeadlessRun(+[] { EditLoop(); }), HeadlessKeysRanOut);
   EXPECT_EQ(MinScore, 8);
   EXPECT_EQ(CursorX, 0);
@@ -221,12 +220,9 @@ TEST_F(EditorTest, MovesStopAtEveryEdge) {
   EXPECT_EQ(RunProgram(), HeadlessKeysRanOut);
   EXPECT_EQ(CursorX, 0);
   EXPECT_EQ(CursorY, 0);
-  HeadlessKeys({});
   for (int i = 0; i < 70; ++i) Arrow(Right);
   for (int i = 0; i < 50; ++i) Arrow(Down);
   EXPECT_EQ(HeadlessRun(+[] {
-              int16_t keepX = 0, keepY = 0;
-              (void)keepX, (void)keepY;
               for (;;) {
                 uint8_t code = NextKeyCode();
                 if (code == 77) MoveCursor(CursorX + 1, CursorY);
@@ -262,7 +258,6 @@ TEST_F(EditorTest, FailuresStopWithTheirNumbersInTheirModes) {
   // A reload of a file that has gone: 2, in graphics mode.
   HeadlessReset();
   HeadlessType("\r");
-  HeadlessKeys({});
   EXPECT_EQ(RunProgram(), HeadlessKeysRanOut);
   std::filesystem::remove("map.txt");
   HeadlessType("r");

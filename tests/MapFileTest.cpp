@@ -3,6 +3,8 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <fcntl.h>
 #include <sys/sysmacros.h>
 
@@ -122,14 +124,15 @@ struct LoadCase {
 
 std::string Row64(char c) { return std::string(64, c); }
 
+std::string Repeat(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
 const LoadCase LoadCases[] = {
-    {"lf only lines: the skip runs to the end", "7 1\n" + std::string(40, '\0').replace(0, 40, "") +
-                                                    [] {
-                                                      std::string s;
-                                                      for (int i = 0; i < 40; ++i) s += Row64('#') + "\n";
-                                                      return s;
-                                                    }(),
-     7, {{0, Row64(26)}, {39, Row64(26)}}},
+    {"lf only lines: the skip runs to the end", "7 1\n" + Repeat(Row64('#') + "\n", 40), 7,
+     {{0, Row64(26)}, {39, Row64(26)}}},
     {"rows ending in lf alone shift by one", "3 0\r\n" + [] {
        std::string s;
        for (int i = 0; i < 40; ++i) s += std::string(64, static_cast<char>('A' + i % 26)) + "\n";

@@ -2,6 +2,8 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -51,7 +53,7 @@ std::string MapFileText(int minScore, int waveDepth, const std::vector<std::stri
   return text;
 }
 
-ChildResult RunInChildImpl(const std::function<void()>& body) {
+ChildResult RunInChild(const std::function<void()>& body) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) std::abort();
   fflush(nullptr);
@@ -78,8 +80,6 @@ ChildResult RunInChildImpl(const std::function<void()>& body) {
   waitpid(pid, &status, 0);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
-
-ChildResult RunInChild(void (*body)()) { return RunInChildImpl(std::function<void()>(body)); }
 
 int RunProgram() { return HeadlessRun(+[] { ProgramMain(); }); }
 

@@ -1,5 +1,6 @@
 // Shared helpers of the tests: scratch folders, map files, child processes.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,9 +29,7 @@ struct ChildResult {
   int ExitCode;  // -1 when killed by a signal
   std::string Stdout;
 };
-ChildResult RunInChild(void (*body)());
-template <class F>
-ChildResult RunInChild(F body);
+ChildResult RunInChild(const std::function<void()>& body);
 
 // Runs ProgramMain on the headless twin with the keys queued so far; returns
 // its exit code.
@@ -45,5 +44,3 @@ std::string TestCaseName(std::string_view description);
 
 // The text of a row of the text screen (1..25), trailing blanks removed.
 std::string ScreenRow(int row);
-
-#include "support/TestSupport.inl"
