@@ -9,7 +9,7 @@ ifeq ($(SANITIZE),1)
   CMAKE_FLAGS += -DVURN_SANITIZE=ON
 endif
 
-.PHONY: all deps build test run bench fuzz clean
+.PHONY: all deps build test run bench fuzz clean format format-check
 
 all: build
 
@@ -44,6 +44,16 @@ fuzz:
 	cmake -S tests/fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++
 	cmake --build build-fuzz -j $(JOBS)
 	tests/fuzz/run.sh build-fuzz
+
+# The sources follow .clang-format: `make format` rewrites them, and CI runs
+# `make format-check`, which fails on any difference.
+FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
+
+format:
+	clang-format -i $(FORMAT_FILES)
+
+format-check:
+	clang-format --dry-run -Werror $(FORMAT_FILES)
 
 clean:
 	rm -rf build build-sanitize build-fuzz

@@ -203,8 +203,8 @@ void BM_LoadMap(benchmark::State& state) {
     LoadMap();
     benchmark::ClobberMemory();
   }
-  state.counters["reads_per_call"] = benchmark::Counter(
-      static_cast<double>(FileReadCalls - reads), benchmark::Counter::kAvgIterations);
+  state.counters["reads_per_call"] = benchmark::Counter(static_cast<double>(FileReadCalls - reads),
+                                                        benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LoadMap);
 

@@ -33,7 +33,8 @@ void BM_SdlFrameCopy(benchmark::State& state) {
 BENCHMARK(BM_SdlFrameCopy);
 
 void BM_SdlPresent(benchmark::State& state) {
-  for (int i = 0; i < Width * Height; ++i) Argb[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u);
+  for (int i = 0; i < Width * Height; ++i)
+    Argb[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u);
   for (auto _ : state) {
     SDL_UpdateTexture(Texture, nullptr, Argb, Width * 4);
     SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
@@ -56,8 +57,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no display: %s\n", SDL_GetError());
     return 2;
   }
-  Window = SDL_CreateWindow("present bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, Width,
-                            Height, 0);
+  Window = SDL_CreateWindow("present bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                            Width, Height, 0);
   // The renderer the editor takes: an accelerated one, else software.
   Renderer = Window ? SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
   if (Window && !Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);

@@ -11,8 +11,8 @@
 //   vurn_window_probe wait-drawn WINDOW X Y W H
 //       waits until a pixel of that area of WINDOW is not black; prints
 //       "drawn_ms=T".
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
@@ -40,7 +40,9 @@ void SleepMs(double ms) {
   nanosleep(&t, nullptr);
 }
 
-int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+int IgnoreErrors(Display*, XErrorEvent*) {
+  return 0;
+}
 
 // The pid that a window's owner put into _NET_WM_PID, or -1.
 long WindowPid(Display* d, Window w) {
@@ -179,7 +181,8 @@ int main(int argc, char** argv) {
     rc = WaitDrawn(d, std::strtoul(argv[2], nullptr, 0), std::atoi(argv[3]), std::atoi(argv[4]),
                    std::atoi(argv[5]), std::atoi(argv[6]));
   } else {
-    std::fprintf(stderr, "usage: %s launch CMD... | key WINDOW KEYSYM | wait-drawn WINDOW X Y W H\n",
+    std::fprintf(stderr,
+                 "usage: %s launch CMD... | key WINDOW KEYSYM | wait-drawn WINDOW X Y W H\n",
                  argv[0]);
   }
   XCloseDisplay(d);

@@ -57,7 +57,9 @@ const LineCase LineCases[] = {
     {"ctrl a erases the line", {'a', 'b', 1, 13}, ""},
     {"ctrl d retypes one of the previous line", {4, 4, 13}, "pr"},
     {"ctrl f retypes the rest of the previous line", {'P', 6, 13}, "Previous"},
-    {"keys without a character are dropped with their scan code", {'a', 0, 72, 0, 75, 'b', 13}, "ab"},
+    {"keys without a character are dropped with their scan code",
+     {'a', 0, 72, 0, 75, 'b', 13},
+     "ab"},
     {"ctrl z and other controls are ignored", {'a', 26, 2, 9, 7, 'b', 13}, "ab"},
     {"blanks are kept", {' ', 'a', ' ', ' ', 13}, " a  "},
 };

@@ -79,7 +79,7 @@ TEST_F(EditorTest, EnterLoadsTheMapAndShowsItWithoutACursorBox) {
 
 TEST_F(EditorTest, EditSaveReloadAndQuit) {
   Start();
-  Arrow(Right);      // box to (32, 20)
+  Arrow(Right);        // box to (32, 20)
   HeadlessType("2 ");  // block brush, paint
   Arrow(Up);
   HeadlessType("4 ");  // start brush, paint (32, 19)
@@ -181,14 +181,34 @@ const KeyCase KeyCases[] = {
     {"brush 1 paints a space", {' '}, 31, 20, 0, {{31, 20, ' '}}, HeadlessKeysRanOut},
     {"alt d paints like space", {'6', 0, 32}, 31, 20, 5, {{31, 20, '*'}}, HeadlessKeysRanOut},
     {"z paints at once", {'3', 'z'}, 31, 20, 2, {{31, 20, 'X'}}, HeadlessKeysRanOut},
-    {"continuous paint on both cells of a move", {'8', 'z', 0, Right}, 32, 20, 7,
-     {{31, 20, '2'}, {32, 20, '2'}}, HeadlessKeysRanOut},
-    {"x stops continuous paint", {'8', 'z', 'x', '5', 0, Right}, 32, 20, 4,
-     {{31, 20, '2'}, {32, 20, ' '}}, HeadlessKeysRanOut},
-    {"brush key paints at once when continuous", {'z', 'a'}, 31, 20, 9, {{31, 20, '$'}},
+    {"continuous paint on both cells of a move",
+     {'8', 'z', 0, Right},
+     32,
+     20,
+     7,
+     {{31, 20, '2'}, {32, 20, '2'}},
      HeadlessKeysRanOut},
-    {"unbound codes paint when continuous", {'2', 'z', '3', 'Z', 'X', 'S', 'R', 3}, 31, 20, 2,
-     {{31, 20, 'X'}}, HeadlessKeysRanOut},
+    {"x stops continuous paint",
+     {'8', 'z', 'x', '5', 0, Right},
+     32,
+     20,
+     4,
+     {{31, 20, '2'}, {32, 20, ' '}},
+     HeadlessKeysRanOut},
+    {"brush key paints at once when continuous",
+     {'z', 'a'},
+     31,
+     20,
+     9,
+     {{31, 20, '$'}},
+     HeadlessKeysRanOut},
+    {"unbound codes paint when continuous",
+     {'2', 'z', '3', 'Z', 'X', 'S', 'R', 3},
+     31,
+     20,
+     2,
+     {{31, 20, 'X'}},
+     HeadlessKeysRanOut},
     {"q quits", {'q', 'x'}, 31, 20, 0, {}, 0},
     {"Q quits", {'Q'}, 31, 20, 0, {}, 0},
     {"pgdn quits", {0, 81}, 31, 20, 0, {}, 0},
@@ -207,7 +227,8 @@ TEST_P(KeyTableTest, ActsAsTheTableSays) {
   EXPECT_EQ(CursorX, c.X);
   EXPECT_EQ(CursorY, c.Y);
   EXPECT_EQ(Brush, c.Brush);
-  for (auto [x, y, code] : c.Cells) EXPECT_EQ(Map[y][x], static_cast<CellCode>(code)) << x << "," << y;
+  for (auto [x, y, code] : c.Cells)
+    EXPECT_EQ(Map[y][x], static_cast<CellCode>(code)) << x << "," << y;
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyTableTest, testing::ValuesIn(KeyCases),

@@ -1,12 +1,12 @@
 // Reading and writing map files, and the error stops of file failures.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <fcntl.h>
-#include <sys/sysmacros.h>
 
 #include <cstring>
 #include <filesystem>
@@ -21,9 +21,13 @@
 #include "support/TestSupport.h"
 
 namespace {
-void FillMap(CellCode code) { std::memset(Map, code, sizeof Map); }
+void FillMap(CellCode code) {
+  std::memset(Map, code, sizeof Map);
+}
 
-void SetName(const std::string& name) { MapFileName.Assign(name); }
+void SetName(const std::string& name) {
+  MapFileName.Assign(name);
+}
 
 void LoadFrom(const std::string& bytes) {
   WriteFileBytes("in.txt", bytes);
@@ -31,15 +35,17 @@ void LoadFrom(const std::string& bytes) {
   LoadMap();
 }
 
-std::string RowOf(int y) { return std::string(reinterpret_cast<const char*>(Map[y]), MapWidth); }
+std::string RowOf(int y) {
+  return std::string(reinterpret_cast<const char*>(Map[y]), MapWidth);
+}
 
 // "Runtime error NNN at SSSS:OOOO." CR LF, and the exit code NNN.
 void ExpectRunError(const ChildResult& r, int number) {
   char prefix[32];
   std::snprintf(prefix, sizeof prefix, "Runtime error %03d at ", number);
   EXPECT_EQ(r.ExitCode, number) << r.Stdout;
-  EXPECT_TRUE(std::regex_match(r.Stdout, std::regex(std::string(prefix) +
-                                                    "[0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
+  EXPECT_TRUE(std::regex_match(r.Stdout,
+                               std::regex(std::string(prefix) + "[0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
       << r.Stdout;
 }
 
@@ -122,7 +128,9 @@ struct LoadCase {
   std::vector<std::pair<int, std::string>> Rows;  // rows whose start is checked
 };
 
-std::string Row64(char c) { return std::string(64, c); }
+std::string Row64(char c) {
+  return std::string(64, c);
+}
 
 std::string Repeat(const std::string& text, int times) {
   std::string all;
@@ -131,35 +139,63 @@ std::string Repeat(const std::string& text, int times) {
 }
 
 const LoadCase LoadCases[] = {
-    {"lf only lines: the skip runs to the end", "7 1\n" + Repeat(Row64('#') + "\n", 40), 7,
+    {"lf only lines: the skip runs to the end",
+     "7 1\n" + Repeat(Row64('#') + "\n", 40),
+     7,
      {{0, Row64(26)}, {39, Row64(26)}}},
-    {"rows ending in lf alone shift by one", "3 0\r\n" + [] {
-       std::string s;
-       for (int i = 0; i < 40; ++i) s += std::string(64, static_cast<char>('A' + i % 26)) + "\n";
-       return s;
-     }(),
+    {"rows ending in lf alone shift by one",
+     "3 0\r\n" +
+         [] {
+           std::string s;
+           for (int i = 0; i < 40; ++i)
+             s += std::string(64, static_cast<char>('A' + i % 26)) + "\n";
+           return s;
+         }(),
      3,
      // row 0 takes A*64, drops "\nB"; row 1 then starts with 63 B and the LF.
      {{0, Row64('A')}, {1, std::string(63, 'B') + "\n"}, {2, std::string(62, 'C') + "\nD"}}},
-    {"short rows pull line ends into the grid", "1 0\r\n" + std::string("abc\r\n") + Row64('z'), 1,
+    {"short rows pull line ends into the grid",
+     "1 0\r\n" + std::string("abc\r\n") + Row64('z'),
+     1,
      {{0, std::string("abc\r\n") + std::string(59, 'z')}}},
-    {"long rows push bytes into the next row", "1 0\r\n" + Row64('a') + "bcd\r\n" + Row64('e'), 1,
+    {"long rows push bytes into the next row",
+     "1 0\r\n" + Row64('a') + "bcd\r\n" + Row64('e'),
+     1,
      {{0, Row64('a')}, {1, std::string("d\r\n") + std::string(61, 'e')}}},
-    {"a file that ends early", "9 9\r\n" + Row64('#') + "\r\n###", 9,
+    {"a file that ends early",
+     "9 9\r\n" + Row64('#') + "\r\n###",
+     9,
      {{0, Row64('#')}, {1, std::string("###") + std::string(61, 26)}, {39, Row64(26)}}},
     {"an empty file", "", 0, {{0, Row64(26)}, {39, Row64(26)}}},
     {"blanks and line ends only", "  \r\n\t\r\n", 0, {{0, Row64(26)}}},
-    {"26 inside the grid is a cell", "0 0\r\nab\x1a" "cd", 0,
-     {{0, std::string("ab\x1a" "cd") + std::string(59, 26)}}},
-    {"text after the first number is skipped", "42 5 and more words\r\n" + Row64('x') + "\r\n", 42,
+    {"26 inside the grid is a cell",
+     "0 0\r\nab\x1a"
+     "cd",
+     0,
+     {{0, std::string("ab\x1a"
+                      "cd") +
+              std::string(59, 26)}}},
+    {"text after the first number is skipped",
+     "42 5 and more words\r\n" + Row64('x') + "\r\n",
+     42,
      {{0, Row64('x')}}},
-    {"number found on a later line", "\r\n \t\r\n  -$10 tail\r\n" + Row64('k') + "\r\n", -16,
+    {"number found on a later line",
+     "\r\n \t\r\n  -$10 tail\r\n" + Row64('k') + "\r\n",
+     -16,
      {{0, Row64('k')}}},
     {"plus sign and leading zeros", "+007\r\n" + Row64('q'), 7, {{0, Row64('q')}}},
     {"low 16 bits", "65535 0\r\n", -1, {{0, Row64(26)}}},
-    {"cr not followed by lf keeps the next byte", "5\rxy", 5, {{0, std::string("xy") + std::string(62, 26)}}},
-    {"26 on the first line stops the skip", "5 \x1a" "ab", 5,
-     {{0, std::string("\x1a" "ab") + std::string(61, 26)}}},
+    {"cr not followed by lf keeps the next byte",
+     "5\rxy",
+     5,
+     {{0, std::string("xy") + std::string(62, 26)}}},
+    {"26 on the first line stops the skip",
+     "5 \x1a"
+     "ab",
+     5,
+     {{0, std::string("\x1a"
+                      "ab") +
+              std::string(61, 26)}}},
 };
 
 class LoadCaseTest : public MapFileTest, public testing::WithParamInterface<LoadCase> {};
@@ -168,7 +204,8 @@ TEST_P(LoadCaseTest, ReadsTheGridByCount) {
   const LoadCase& c = GetParam();
   LoadFrom(c.File);
   EXPECT_EQ(MinScore, c.Score);
-  for (const auto& [y, start] : c.Rows) EXPECT_EQ(RowOf(y).substr(0, start.size()), start) << "row " << y;
+  for (const auto& [y, start] : c.Rows)
+    EXPECT_EQ(RowOf(y).substr(0, start.size()), start) << "row " << y;
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LoadCaseTest, testing::ValuesIn(LoadCases),
@@ -267,7 +304,8 @@ const FailureCase FailureCases[] = {
     {"load_missing_file", [] {}, [] { LoadName("none.txt"); }, 2},
     {"load_missing_directory", [] {}, [] { LoadName("nodir/map.txt"); }, 3},
     {"load_a_directory", [] { mkdir("adir", 0755); }, [] { LoadName("adir"); }, 5},
-    {"load_bad_first_number", [] { WriteFileBytes("bad.txt", "12x 0\r\n"); }, [] { LoadName("bad.txt"); }, 106},
+    {"load_bad_first_number", [] { WriteFileBytes("bad.txt", "12x 0\r\n"); },
+     [] { LoadName("bad.txt"); }, 106},
     {"load_too_many_open_files", [] { WriteFileBytes("map.txt", MapFileText(0, 0, {})); },
      [] {
        struct rlimit lim = {8, 8};
@@ -279,7 +317,11 @@ const FailureCase FailureCases[] = {
      4},
     {"save_missing_directory", [] {}, [] { SaveAs("nodir/map.txt"); }, 3},
     {"save_over_a_directory", [] { mkdir("adir", 0755); }, [] { SaveAs("adir"); }, 5},
-    {"save_over_a_read_only_file", [] { WriteFileBytes("ro.txt", "earlier"); chmod("ro.txt", 0444); },
+    {"save_over_a_read_only_file",
+     [] {
+       WriteFileBytes("ro.txt", "earlier");
+       chmod("ro.txt", 0444);
+     },
      [] { SaveAs("ro.txt"); }, 5},
     {"save_to_dev_full", [] {}, [] { SaveAs("/dev/full"); }, 101},
     {"save_too_many_open_files", [] {},
@@ -320,11 +362,14 @@ TEST_P(FailureTest, StopsWithItsNumberAndHarmsNoFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailureTest, testing::ValuesIn(FailureCases),
-                         [](const testing::TestParamInfo<FailureCase>& info) { return info.param.Name; });
+                         [](const testing::TestParamInfo<FailureCase>& info) {
+                           return info.param.Name;
+                         });
 
 TEST_F(MapFileTest, ADeviceWithoutADriverIsADriveNotReady) {
   // Major 240 is left to local use and has no driver here: ENXIO.
-  if (mknod("nodev", S_IFCHR | 0666, makedev(240, 0)) != 0) GTEST_SKIP() << "cannot make a device node";
+  if (mknod("nodev", S_IFCHR | 0666, makedev(240, 0)) != 0)
+    GTEST_SKIP() << "cannot make a device node";
   ExpectRunError(RunInChild([] { LoadName("nodev"); }), 152);
   ExpectRunError(RunInChild([] { SaveAs("nodev"); }), 152);
 }

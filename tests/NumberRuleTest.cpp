@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "map/NumberRule.h"
+#include "runtime/NumberRule.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -48,7 +48,12 @@ const NumberCase Cases[] = {
     {"run cut after 32nd byte", std::string(31, '0') + "12", true, 1, "2"},
     {"empty source", "", true, 0, ""},
     {"only blanks", "  \r\n ", true, 0, ""},
-    {"26 before the number", "  \x1a" "12", true, 0, "\x1a" "12"},
+    {"26 before the number",
+     "  \x1a"
+     "12",
+     true, 0,
+     "\x1a"
+     "12"},
     {"26 ends a run", "12\x1a", true, 12, "\x1a"},
     {"letters after digits", "12abc", false, 0, ""},
     {"letters", "abc", false, 0, ""},

@@ -47,27 +47,96 @@ struct DrawCase {
 };
 
 const DrawCase DrawCases[] = {
-    {"bar includes its corners", [] { SetFillStyle(1, 9); Bar(10, 20, 13, 22); }, Box(10, 20, 13, 22)},
-    {"bar with corners swapped", [] { SetFillStyle(1, 9); Bar(13, 22, 10, 20); }, Box(10, 20, 13, 22)},
-    {"bar clipped at the edges", [] { SetFillStyle(1, 9); Bar(637, 477, 640, 480); }, Box(637, 477, 639, 479)},
-    {"bar off the surface", [] { SetFillStyle(1, 9); Bar(-5, -5, -1, -1); }, {}},
-    {"line rel (0,0) sets one pixel", [] { SetColor(9); MoveTo(7, 8); LineRel(0, 0); }, {{7, 8}}},
-    {"line rel sets both ends", [] { SetColor(9); MoveTo(1, 1); LineRel(3, 3); },
+    {"bar includes its corners",
+     [] {
+       SetFillStyle(1, 9);
+       Bar(10, 20, 13, 22);
+     },
+     Box(10, 20, 13, 22)},
+    {"bar with corners swapped",
+     [] {
+       SetFillStyle(1, 9);
+       Bar(13, 22, 10, 20);
+     },
+     Box(10, 20, 13, 22)},
+    {"bar clipped at the edges",
+     [] {
+       SetFillStyle(1, 9);
+       Bar(637, 477, 640, 480);
+     },
+     Box(637, 477, 639, 479)},
+    {"bar off the surface",
+     [] {
+       SetFillStyle(1, 9);
+       Bar(-5, -5, -1, -1);
+     },
+     {}},
+    {"line rel (0,0) sets one pixel",
+     [] {
+       SetColor(9);
+       MoveTo(7, 8);
+       LineRel(0, 0);
+     },
+     {{7, 8}}},
+    {"line rel sets both ends",
+     [] {
+       SetColor(9);
+       MoveTo(1, 1);
+       LineRel(3, 3);
+     },
      {{1, 1}, {2, 2}, {3, 3}, {4, 4}}},
-    {"line rel moves the position", [] { SetColor(9); MoveTo(1, 1); LineRel(2, 0); LineRel(0, 2); },
+    {"line rel moves the position",
+     [] {
+       SetColor(9);
+       MoveTo(1, 1);
+       LineRel(2, 0);
+       LineRel(0, 2);
+     },
      {{1, 1}, {2, 1}, {3, 1}, {3, 2}, {3, 3}}},
-    {"cross line clipped at column 640", [] { SetColor(9); MoveTo(631, 1); LineRel(9, 9); },
+    {"cross line clipped at column 640",
+     [] {
+       SetColor(9);
+       MoveTo(631, 1);
+       LineRel(9, 9);
+     },
      {{631, 1}, {632, 2}, {633, 3}, {634, 4}, {635, 5}, {636, 6}, {637, 7}, {638, 8}, {639, 9}}},
-    {"rectangle outline", [] { SetColor(9); Rectangle(2, 3, 5, 6); },
+    {"rectangle outline",
+     [] {
+       SetColor(9);
+       Rectangle(2, 3, 5, 6);
+     },
      Picture(2, 3, {"####", "#..#", "#..#", "####"})},
-    {"rectangle clipped", [] { SetColor(9); Rectangle(638, 478, 640, 480); },
+    {"rectangle clipped",
+     [] {
+       SetColor(9);
+       Rectangle(638, 478, 640, 480);
+     },
      Picture(638, 478, {"##", "#."})},
-    {"circle radius 1", [] { SetColor(9); Circle(10, 10, 1); }, Picture(9, 9, {".#.", "#.#", ".#."})},
-    {"circle radius 2", [] { SetColor(9); Circle(10, 10, 2); },
+    {"circle radius 1",
+     [] {
+       SetColor(9);
+       Circle(10, 10, 1);
+     },
+     Picture(9, 9, {".#.", "#.#", ".#."})},
+    {"circle radius 2",
+     [] {
+       SetColor(9);
+       Circle(10, 10, 2);
+     },
      Picture(8, 8, {".###.", "#...#", "#...#", "#...#", ".###."})},
-    {"circle radius 3", [] { SetColor(9); Circle(10, 10, 3); },
+    {"circle radius 3",
+     [] {
+       SetColor(9);
+       Circle(10, 10, 3);
+     },
      Picture(7, 7, {"..###..", ".#...#.", "#.....#", "#.....#", "#.....#", ".#...#.", "..###.."})},
-    {"colour 25 keeps its low bits", [] { SetColor(25); MoveTo(0, 0); LineRel(0, 0); }, {{0, 0}}},
+    {"colour 25 keeps its low bits",
+     [] {
+       SetColor(25);
+       MoveTo(0, 0);
+       LineRel(0, 0);
+     },
+     {{0, 0}}},
 };
 
 class SurfaceTest : public testing::TestWithParam<DrawCase> {

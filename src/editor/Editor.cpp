@@ -15,7 +15,7 @@ static_assert(sizeof CreditLine - 1 == 23, "the credit line is 23 characters");
 void EditLoop() {
   CursorX = 31;
   CursorY = 20;
-  Brush = 0;
+  Brush = BrushClear;
   bool QuitRequested = false;
   bool ContinuousPaint = false;
   do {
@@ -30,28 +30,36 @@ void EditLoop() {
       case 'o':
       case 'O':
         OpenDialog();
+        DrawScreen();
         break;
-      case 75:
+      case ScanLeft:
         MoveCursor(CursorX - 1, CursorY);
         break;
-      case 77:
+      case ScanRight:
         MoveCursor(CursorX + 1, CursorY);
         break;
-      case 72:
+      case ScanUp:
         MoveCursor(CursorX, CursorY - 1);
         break;
-      case 80:
+      case ScanDown:
         MoveCursor(CursorX, CursorY + 1);
         break;
-      case '1': case '2': case '3': case '4': case '5':
-      case '6': case '7': case '8': case '9':
+      case '1':
+      case '2':
+      case '3':
+      case '4':
+      case '5':
+      case '6':
+      case '7':
+      case '8':
+      case '9':
         Brush = static_cast<int16_t>(code - '1');
         break;
       case 'a':
-        Brush = 9;
+        Brush = BrushKey;
         break;
       case 'b':
-        Brush = 10;
+        Brush = BrushDoor;
         break;
       case ' ':
         PaintCell(CursorX, CursorY, Brush);
@@ -64,6 +72,7 @@ void EditLoop() {
         break;
       case 's':
         SaveDialog();
+        DrawScreen();
         break;
       case 'r':
         LoadMap();
@@ -83,7 +92,7 @@ void ProgramMain() {
   MapFileName.Assign("map.txt");
   ReadLineDrop();
   LoadMap();
-  int16_t driver = 9, mode = 2;
+  int16_t driver = VgaDriver, mode = VgaHiMode;
   InitGraph(driver, mode, "");
   DrawScreen();
   EditLoop();

@@ -13,7 +13,7 @@ void DrawCross(int left, int top, int colour) {
 }
 
 void DrawCharacter(int left, int top, char c) {
-  SetColor(15);
+  SetColor(White);
   char text[1] = {c};
   OutTextXY(left + 2, top + 2, std::string_view(text, 1));
 }
@@ -25,33 +25,35 @@ struct LegendEntry {
 };
 
 const LegendEntry Legend[] = {
-    {"1[clear]", 5, 410, 5},
-    {"2[block]", 75, 410, 9},
-    {"3[exit]", 145, 410, 10},
-    {"4[start]", 205, 410, 11},
-    {"5[point]", 275, 410, 12},
-    {"6[meater]", 345, 410, 13},
-    {"7[monster1]", 425, 410, 14},
-    {"8[mon2]", 520, 410, 15},
-    {"9[mon3]", 580, 410, 8},
-    {"A[key] B[door]", 5, 420, 15},
-    {"S[ave map] | R[eload map] | Q[uit] | Space[draw item] | arrow keys :-)", 5, 430, 15},
+    {"1[clear]", 5, 410, Magenta},
+    {"2[block]", 75, 410, LightBlue},
+    {"3[exit]", 145, 410, LightGreen},
+    {"4[start]", 205, 410, LightCyan},
+    {"5[point]", 275, 410, LightRed},
+    {"6[meater]", 345, 410, LightMagenta},
+    {"7[monster1]", 425, 410, Yellow},
+    {"8[mon2]", 520, 410, White},
+    {"9[mon3]", 580, 410, DarkGrey},
+    {"A[key] B[door]", 5, 420, White},
+    {"S[ave map] | R[eload map] | Q[uit] | Space[draw item] | arrow keys :-)", 5, 430, White},
     {"O[pen map]", 5, 460, -1},
 };
 }  // namespace
 
-int BoxColour(int16_t brush) { return brush == 0 ? 5 : brush + 8; }
+int BoxColour(int16_t brush) {
+  return brush == BrushClear ? Magenta : brush + 8;
+}
 
 void DrawCell(int16_t x, int16_t y) {
   int left = x * CellSize, top = y * CellSize;
-  SetColor(0);
-  SetFillStyle(1, 0);
+  SetColor(Black);
+  SetFillStyle(SolidFill, Black);
   Bar(left, top, left + 10, top + 10);
   switch (Map[y][x]) {
     case '#':
-      SetFillStyle(1, 15);
+      SetFillStyle(SolidFill, White);
       Bar(left + 1, top + 1, left + 9, top + 9);
-      SetColor(0);
+      SetColor(Black);
       MoveTo(left + 1, top + 1);
       LineRel(0, 0);
       MoveTo(left + 9, top + 1);
@@ -62,18 +64,18 @@ void DrawCell(int16_t x, int16_t y) {
       LineRel(0, 0);
       break;
     case 'X':
-      DrawCross(left, top, 13);
+      DrawCross(left, top, LightMagenta);
       break;
     case 'S':
-      DrawCross(left, top, 11);
+      DrawCross(left, top, LightCyan);
       break;
     case '.':
-      SetColor(10);
+      SetColor(LightGreen);
       Circle(left + 5, top + 5, 2);
       Circle(left + 5, top + 5, 1);
       break;
     case '*':
-      SetColor(10);
+      SetColor(LightGreen);
       Circle(left + 5, top + 5, 3);
       Circle(left + 5, top + 5, 2);
       Circle(left + 5, top + 5, 1);
@@ -109,4 +111,9 @@ void MoveCursor(int16_t x, int16_t y) {
   Rectangle(left + 1, top + 1, left + 9, top + 9);
   CursorX = x;
   CursorY = y;
+}
+
+void PaintCell(int16_t x, int16_t y, int16_t brush) {
+  StoreBrushCode(x, y, brush);
+  MoveCursor(x, y);
 }

@@ -1,5 +1,6 @@
-// The map view: cells as 10 x 10 glyphs, the legend under them, and the
-// cursor box in the colour of the brush.
+// The map view: cells as 10 x 10 glyphs, each erased as an 11 x 11 square
+// (its own area plus the first column and row of its neighbours), the
+// legend under them, and the cursor box in the colour of the brush.
 #pragma once
 #include <cstdint>
 
@@ -7,7 +8,14 @@ constexpr int CellSize = 10;
 
 void DrawCell(int16_t x, int16_t y);
 void DrawScreen();
-// MoveCursor is declared with the map model, since PaintCell ends with it.
+
+// Moves the cursor box to cell (x, y) when it lies inside the map: the old
+// cursor cell is redrawn, the box drawn around the new one.
+void MoveCursor(int16_t x, int16_t y);
+
+// Stores the brush's code in cell (x, y), then MoveCursor(x, y) redraws that
+// cell with the box on it.
+void PaintCell(int16_t x, int16_t y, int16_t brush);
 
 // The colour of the cursor box for a brush: brush + 8, but 5 for brush 0.
 int BoxColour(int16_t brush);

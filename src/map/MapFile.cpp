@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "map/MapModel.h"
-#include "map/NumberRule.h"
-#include "map/RunError.h"
+#include "map/MapReading.h"
 #include "platform/Files.h"
+#include "runtime/RunError.h"
 
 namespace {
 constexpr int ReadChunk = 4096;  // a whole map file in one read
@@ -22,7 +22,7 @@ struct FileSource {
     if (Position == Length) {
       if (AtEnd) return EndOfSource;
       Length = FileRead(Handle, Buffer, ReadChunk);
-      CheckIo(SegMapFile, __LINE__);
+      CheckIo(StopSite::MapRead);
       Position = 0;
       if (Length == 0) {
         AtEnd = true;
@@ -32,28 +32,15 @@ struct FileSource {
     return Buffer[Position];
   }
   void Take() { ++Position; }
+};
 
-  // One byte as the grid reads it: the end of the file yields 26, each time.
-  uint8_t ReadByte() {
-    int b = Peek();
-    if (b == EndOfSource) return 26;
-    Take();
-    return static_cast<uint8_t>(b);
-  }
+struct MemorySource {
+  const uint8_t* Bytes;
+  long Size;
+  long Position = 0;
 
-  // Up to and including the next CR, and an LF right behind it; a 26 or the
-  // end of the file stops the skip and stays unread.
-  void SkipLine() {
-    for (;;) {
-      int b = Peek();
-      if (b == EndOfSource || b == 26) return;
-      Take();
-      if (b == 13) {
-        if (Peek() == 10) Take();
-        return;
-      }
-    }
-  }
+  int Peek() const { return Position < Size ? Bytes[Position] : EndOfSource; }
+  void Take() { ++Position; }
 };
 
 int FormatNumeral(int16_t value, uint8_t* out) {
@@ -67,25 +54,16 @@ int FormatNumeral(int16_t value, uint8_t* out) {
 void LoadMap() {
   FileSource source{};
   source.Handle = FileOpenRead(MapFileName.View());
-  CheckIo(SegMapFile, __LINE__);
-  int16_t score;
-  if (!ReadNumber(source, score)) RunError(106, SegMapFile, __LINE__);
-  MinScore = score;
-  source.SkipLine();
-  for (int16_t y = 0; y < MapHeight; ++y) {
-    for (int16_t x = 0; x < MapWidth; ++x) {
-      CellCode code = source.ReadByte();
-      Map[y][x] = code;
-      if (code == 'S') {
-        CursorX = x;
-        CursorY = y;
-      }
-    }
-    source.ReadByte();
-    source.ReadByte();
-  }
+  CheckIo(StopSite::MapOpen);
+  if (!ReadMapFrom(source)) RunError(106, StopSite::MapNumber);
   FileCloseRead(source.Handle);
-  CheckIo(SegMapFile, __LINE__);
+  CheckIo(StopSite::MapClose);
+  NoteMapInFile();
+}
+
+bool DecodeMapFile(const uint8_t* bytes, long size) {
+  MemorySource source{bytes, size};
+  return ReadMapFrom(source);
 }
 
 int FormatMapFile(int16_t minScore, int16_t waveDepth, uint8_t* out) {
@@ -106,13 +84,10 @@ void WriteMapFile(int16_t waveDepth) {
   uint8_t bytes[MapFileMaxSize];
   int size = FormatMapFile(MinScore, waveDepth, bytes);
   int handle = FileCreateSave(MapFileName.View());
-  CheckIo(SegMapFile, __LINE__);
+  CheckIo(StopSite::SaveCreate);
   FileWriteSave(handle, bytes, size);
-  if (IoError != 0) {
-    int number = IoError;
-    FileAbortSave(handle);
-    RunError(number, SegMapFile, __LINE__);
-  }
+  CheckIo(StopSite::SaveWrite);  // the end hook drops the new file
   FileCommitSave(handle);
-  CheckIo(SegMapFile, __LINE__);
+  CheckIo(StopSite::SaveCommit);
+  NoteMapInFile();
 }

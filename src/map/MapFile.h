@@ -13,3 +13,9 @@ void WriteMapFile(int16_t waveDepth);
 // Builds the file's bytes in `out` (at least MapFileMaxSize); returns the size.
 constexpr int MapFileMaxSize = 15 + 66 * 40;
 int FormatMapFile(int16_t minScore, int16_t waveDepth, uint8_t* out);
+
+// Reads a map from bytes in memory by the same rules as LoadMap, for
+// programs that read the file themselves. False when the first number is no
+// numeral (error 106 for LoadMap); Map, MinScore and the cursor are then
+// unchanged.
+bool DecodeMapFile(const uint8_t* bytes, long size);

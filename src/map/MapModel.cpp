@@ -1,5 +1,7 @@
 #include "map/MapModel.h"
 
+#include <cstring>
+
 MapGrid Map;
 const CellCode BrushCodes[BrushCount] = {' ', '#', 'X', 'S', '.', '*', '1', '2', '3', '$', '%'};
 int16_t CursorX = 0;
@@ -8,20 +10,44 @@ int16_t Brush = 0;
 int16_t MinScore = 0;
 ShortText MapFileName;
 
+namespace {
+MapGrid FileMap;  // the map as it stands in its file, for MapEdited
+}  // namespace
+
 void ShortText::Assign(std::string_view text) {
   Length = static_cast<uint8_t>(text.size() > 255 ? 255 : text.size());
   for (int i = 0; i < Length; ++i) Chars[i] = text[i];
 }
 
-void PaintCell(int16_t x, int16_t y, int16_t brush) {
+void StoreBrushCode(int16_t x, int16_t y, int16_t brush) {
   if (brush >= 0 && brush < BrushCount) Map[y][x] = BrushCodes[brush];
-  MoveCursor(x, y);
 }
 
 int16_t CountPoints() {
   int16_t count = 0;
   for (const auto& row : Map)
     for (CellCode cell : row)
-      if (cell == '.') ++count;
+      if (cell == BrushCodes[BrushPoint]) ++count;
   return count;
+}
+
+int16_t BrushOfCode(CellCode code) {
+  for (int16_t b = 0; b < BrushCount; ++b)
+    if (BrushCodes[b] == code) return b;
+  return -1;
+}
+
+bool MapEdited() {
+  return std::memcmp(Map, FileMap, sizeof Map) != 0;
+}
+
+void NoteMapInFile() {
+  std::memcpy(FileMap, Map, sizeof Map);
+}
+
+void ResetMapModel() {
+  std::memset(Map, 0, sizeof Map);
+  std::memset(FileMap, 0, sizeof FileMap);
+  CursorX = CursorY = Brush = MinScore = 0;
+  MapFileName = ShortText{};
 }

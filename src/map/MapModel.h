@@ -7,6 +7,21 @@ constexpr int MapWidth = 64;
 constexpr int MapHeight = 40;
 constexpr int BrushCount = 11;
 
+// The brush numbers, in the order of the legend.
+enum BrushNumber : int16_t {
+  BrushClear,
+  BrushBlock,
+  BrushExit,
+  BrushStart,
+  BrushPoint,
+  BrushMeater,
+  BrushMonster1,
+  BrushMon2,
+  BrushMon3,
+  BrushKey,
+  BrushDoor,
+};
+
 using CellCode = uint8_t;
 using MapGrid = CellCode[MapHeight][MapWidth];  // [row][column]
 
@@ -26,12 +41,21 @@ extern int16_t Brush;
 extern int16_t MinScore;
 extern ShortText MapFileName;
 
-// Stores the brush's code in cell (x, y) (nothing for a brush outside
-// 0..10), then MoveCursor(x, y) redraws that cell with the box on it.
-void PaintCell(int16_t x, int16_t y, int16_t brush);
+// The store half of painting: the brush's code into cell (x, y), nothing
+// for a brush outside 0..10. PaintCell (the map view) adds the redraw.
+void StoreBrushCode(int16_t x, int16_t y, int16_t brush);
 
 // The number of point cells (".") in the map.
 int16_t CountPoints();
 
-// The map view's cursor move, which PaintCell ends with.
-void MoveCursor(int16_t x, int16_t y);
+// The brush whose code the cell holds, or -1 for a byte of no kind.
+int16_t BrushOfCode(CellCode code);
+
+// Whether Map differs from what was last loaded or saved. A paint that
+// stores the code a cell already holds changes nothing; NoteMapInFile,
+// called after each load and successful save, clears the mark.
+bool MapEdited();
+void NoteMapInFile();
+
+// The whole program-wide state as at program start, for the tests.
+void ResetMapModel();

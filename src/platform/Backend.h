@@ -3,8 +3,8 @@
 // headless twin the tests drive (HeadlessBackend.cpp). Exactly one backend is
 // linked into a program; the core never sees which.
 #pragma once
-#include <cstddef>
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
 
 // ---- Portable state the backends read or feed (Frame.cpp, Keyboard.cpp) ----
@@ -32,9 +32,12 @@ uint8_t PopKeyCode();
 // arrives; acted on by CheckBreak().
 extern volatile std::sig_atomic_t BreakPending;
 
+// No keys waiting and no break pending, as at start.
+void ResetKeyboard();
+
 // ---- Implemented by each backend ----
 
-bool BackendEnterGraphics();        // false when graphics cannot be entered
+bool BackendEnterGraphics();  // false when graphics cannot be entered
 void BackendLeaveGraphics();
 // Presents a frame if FrameChanged, then waits for events for at most
 // timeoutMs (negative: until a key waits or a break is pending), feeding
@@ -43,9 +46,12 @@ void BackendLeaveGraphics();
 void BackendWait(long timeoutMs);
 // Takes in pending events without waiting and without presenting.
 void BackendPoll();
-long BackendNowMs();                // monotonic milliseconds
-uint64_t BackendClockSeed();        // from the time of day
+long BackendNowMs();          // monotonic milliseconds
+uint64_t BackendClockSeed();  // from the time of day
 void BackendToneOn(int hertz);
 void BackendToneOff();
 // Each backend also implements System.h: OpenPlatform, WriteStandardOutput
-// and EndProgram.
+// and EndProgram. Both run the end hooks first. The window then ends the
+// process with _exit: tearing SDL's video down races its own messages to the
+// window. The twin throws HeadlessExit instead, which HeadlessRun catches,
+// so that one test process can run the program many times.

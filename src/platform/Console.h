@@ -5,9 +5,18 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/Colours.h"
+
 constexpr int TextColumns = 80;
 constexpr int TextRows = 25;
 constexpr int LineInputLimit = 126;  // characters one typed line can hold
+
+// PC scan codes of the cursor keys, which follow their 0 code. They are
+// also the codes of "H", "K", "M" and "P", which therefore move the cursor.
+constexpr uint8_t ScanUp = 72;     // "H"
+constexpr uint8_t ScanLeft = 75;   // "K"
+constexpr uint8_t ScanRight = 77;  // "M"
+constexpr uint8_t ScanDown = 80;   // "P"
 
 struct TextCell {
   uint8_t Char;
@@ -43,6 +52,9 @@ void ToneOff();
 void WaitMs(int milliseconds);
 void SeedRandomFromClock();
 int RandomBelow(int n);
+
+// The console, the line input and the random generator as at start.
+void ResetTextScreen();
 
 // A break noticed now ends the program: waiting keys dropped, "^C" and a
 // line end on the console and standard output, exit code 255.

@@ -14,8 +14,8 @@
 
 #include "platform/Backend.h"
 #include "platform/Console.h"
+#include "runtime/Process.h"
 
-int IoError = 0;
 long FileReadCalls = 0;
 long FileWriteCalls = 0;
 
@@ -99,11 +99,9 @@ void DropTemp() {
   Save.Temp[0] = '\0';
 }
 
-// A break during a save drops the new file before the program ends.
+// A break during a save ends the program; the end hook drops the new file.
 void BreakDuringSave() {
-  if (!BreakPending) return;
-  DropTemp();
-  CheckBreak();
+  if (BreakPending) CheckBreak();
 }
 
 // Follows a chain of symbolic links to the file it names, so that a save
@@ -216,6 +214,7 @@ int FileCreateSave(std::string_view name) {
     IoError = 3;
     return -1;
   }
+  AtProgramEnd(DropTemp);
   int fd = mkostemp(Save.Temp, O_CLOEXEC);
   if (fd < 0) {
     IoError = ErrorNumber(errno, Save.Target);
@@ -288,6 +287,12 @@ void FileCommitSave(int) {
     fsync(dfd);
     close(dfd);
   }
+}
+
+void ResetFiles() {
+  Save = SaveState{};
+  FileReadCalls = 0;
+  FileWriteCalls = 0;
 }
 
 void FileAbortSave(int) {

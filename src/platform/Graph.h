@@ -5,8 +5,17 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/Colours.h"
+
 constexpr int GraphWidth = 640;
 constexpr int GraphHeight = 480;
+
+// The graphics request of the program: the VGA driver in its 640 x 480,
+// 16-colour mode.
+constexpr int16_t VgaDriver = 9;
+constexpr int16_t VgaHiMode = 2;
+
+constexpr int SolidFill = 1;  // SetFillStyle's pattern that fills every pixel
 
 // The picture itself, one colour number (0..15) per pixel, [row][column].
 extern uint8_t GraphPixels[GraphHeight][GraphWidth];
@@ -18,8 +27,9 @@ void InitGraph(int16_t& driver, int16_t& mode, std::string_view path);
 void RestoreCrtMode();
 void CloseGraph();
 void ClearDevice();
-void SetColor(int color);
-void SetFillStyle(int pattern, int color);
+void ResetSurface();  // drawing state and pixels as before any InitGraph
+void SetColor(int colour);
+void SetFillStyle(int pattern, int colour);
 void Bar(int x1, int y1, int x2, int y2);
 void MoveTo(int x, int y);
 void LineRel(int dx, int dy);

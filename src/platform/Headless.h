@@ -23,17 +23,18 @@ struct HeadlessExit {  // thrown by EndProgram, caught by HeadlessRun
 };
 
 extern std::vector<HeadlessTone> HeadlessTones;
-extern std::vector<char> HeadlessStdout;    // what the program wrote there
-extern long HeadlessClockMs;               // virtual time
+extern std::vector<char> HeadlessStdout;  // what the program wrote there
+extern long HeadlessClockMs;              // virtual time
 extern long HeadlessFramesPresented;
 extern uint8_t HeadlessLastFrame[480][640];  // the frame presented last
-extern bool HeadlessKeepFrames;            // also keep every frame below
+extern bool HeadlessKeepFrames;              // also keep every frame below
 extern std::vector<std::vector<uint8_t>> HeadlessFrames;
-extern bool HeadlessGraphicsFails;         // InitGraph cannot enter graphics
-extern uint64_t HeadlessSeed;              // what the "time of day" seeds with
-extern bool HeadlessEchoStdout;            // also pass stdout writes to fd 1
+extern bool HeadlessGraphicsFails;  // InitGraph cannot enter graphics
+extern uint64_t HeadlessSeed;       // what the "time of day" seeds with
+extern bool HeadlessEchoStdout;     // also pass stdout writes to fd 1
 
-// Resets the twin and the screen state for a new run.
+// Resets the twin and the state of every platform and runtime module (the
+// map model above them has ResetMapModel) for a new run.
 void HeadlessReset();
 // Appends keys: each character of `text` as its code.
 void HeadlessType(std::string_view text);

@@ -9,6 +9,7 @@
 
 #include "platform/Backend.h"
 #include "platform/Console.h"
+#include "platform/Files.h"
 #include "platform/Graph.h"
 #include "platform/Headless.h"
 #include "platform/System.h"
@@ -29,7 +30,9 @@ std::deque<int> Script;
 long ToneStart = -1;
 int ToneHertz = 0;
 
-void InterruptHandler(int) { BreakPending = 1; }
+void InterruptHandler(int) {
+  BreakPending = 1;
+}
 
 // Types script entries into the key buffer: all of them at once, up to an
 // idle marker, which holds the rest back until the program has read every
@@ -60,19 +63,23 @@ void Present() {
 
 void HeadlessReset() {
   Script.clear();
-  DropWaitingKeys();
-  BreakPending = 0;
   HeadlessTones.clear();
   HeadlessStdout.clear();
   HeadlessClockMs = 0;
   HeadlessFramesPresented = 0;
+  HeadlessKeepFrames = false;
   HeadlessFrames.clear();
   HeadlessGraphicsFails = false;
+  HeadlessSeed = 12345;
   ToneStart = -1;
-  GraphActive = false;
-  TextColour = 0x07;
-  ClearScreen();
-  FrameChanged = true;
+  ToneHertz = 0;
+  // Every platform and runtime module's own state, each reset beside it.
+  ResetKeyboard();
+  ResetTextScreen();
+  ResetSurface();
+  ResetFiles();
+  ResetEndHooks();
+  IoError = 0;
 }
 
 void HeadlessType(std::string_view text) {
@@ -110,6 +117,7 @@ void WriteStandardOutput(const char* bytes, std::size_t size) {
 }
 
 void EndProgram(int exitCode) {
+  RunEndHooks();
   BackendToneOff();
   throw HeadlessExit{exitCode};
 }
@@ -120,7 +128,9 @@ bool BackendEnterGraphics() {
   return true;
 }
 
-void BackendLeaveGraphics() { FrameChanged = true; }
+void BackendLeaveGraphics() {
+  FrameChanged = true;
+}
 
 void BackendWait(long timeoutMs) {
   Present();
@@ -133,11 +143,17 @@ void BackendWait(long timeoutMs) {
   HeadlessClockMs += timeoutMs;
 }
 
-void BackendPoll() { Feed(); }
+void BackendPoll() {
+  Feed();
+}
 
-long BackendNowMs() { return HeadlessClockMs; }
+long BackendNowMs() {
+  return HeadlessClockMs;
+}
 
-uint64_t BackendClockSeed() { return HeadlessSeed; }
+uint64_t BackendClockSeed() {
+  return HeadlessSeed;
+}
 
 void BackendToneOn(int hertz) {
   BackendToneOff();

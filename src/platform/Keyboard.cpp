@@ -18,9 +18,18 @@ void PushKeyCode(uint8_t code) {
   KeyTail = next;
 }
 
-void DropWaitingKeys() { KeyHead = KeyTail = 0; }
+void DropWaitingKeys() {
+  KeyHead = KeyTail = 0;
+}
 
-bool KeysWaiting() { return KeyHead != KeyTail; }
+void ResetKeyboard() {
+  DropWaitingKeys();
+  BreakPending = 0;
+}
+
+bool KeysWaiting() {
+  return KeyHead != KeyTail;
+}
 
 uint8_t PopKeyCode() {
   uint8_t code = KeyBuffer[KeyHead];

@@ -20,3 +20,6 @@ KeyCodes TranslateKey(SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod);
 // that byte, everything else dropped. Writes at most `room` codes to `out`
 // and returns how many it wrote.
 int TextCodes(const char* utf8, uint8_t* out, int room);
+
+// Decodes one UTF-8 character at p and moves past it; -1 for a broken one.
+long NextCodePoint(const unsigned char*& p);

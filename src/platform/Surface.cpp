@@ -85,8 +85,14 @@ void DrawLine(int x1, int y1, int x2, int y2) {
     SetPixel(x1, y1, DrawColour);
     if (x1 == x2 && y1 == y2) break;
     int e2 = 2 * err;
-    if (e2 >= dy) { err += dy; x1 += sx; }
-    if (e2 <= dx) { err += dx; y1 += sy; }
+    if (e2 >= dy) {
+      err += dy;
+      x1 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y1 += sy;
+    }
   }
 }
 }  // namespace
@@ -115,7 +121,19 @@ void RestoreCrtMode() {
   ClearScreen();
 }
 
-void CloseGraph() { RestoreCrtMode(); }
+void CloseGraph() {
+  RestoreCrtMode();
+}
+
+void ResetSurface() {
+  GraphActive = false;
+  DrawColour = White;
+  FillColour = White;
+  FillPattern = SolidFill;
+  PositionX = PositionY = 0;
+  std::memset(GraphPixels, 0, sizeof GraphPixels);
+  FrameChanged = true;
+}
 
 void ClearDevice() {
   RequireGraphics();
@@ -125,15 +143,15 @@ void ClearDevice() {
   FrameChanged = true;
 }
 
-void SetColor(int color) {
+void SetColor(int colour) {
   RequireGraphics();
-  DrawColour = static_cast<uint8_t>(color & 0x0F);
+  DrawColour = static_cast<uint8_t>(colour & 0x0F);
 }
 
-void SetFillStyle(int pattern, int color) {
+void SetFillStyle(int pattern, int colour) {
   RequireGraphics();
   FillPattern = pattern;
-  FillColour = static_cast<uint8_t>(color & 0x0F);
+  FillColour = static_cast<uint8_t>(colour & 0x0F);
 }
 
 void Bar(int x1, int y1, int x2, int y2) {

@@ -3,12 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "map/NumberRule.h"
-#include "map/RunError.h"
 #include "platform/Backend.h"
 #include "platform/Console.h"
-#include "platform/Files.h"
 #include "platform/System.h"
+#include "runtime/NumberRule.h"
+#include "runtime/RunError.h"
 
 TextCell TextScreen[TextRows][TextColumns];
 int TextCursorColumn = 1;
@@ -145,6 +144,18 @@ struct LineSource {
 uint64_t RandomState = 1;
 }  // namespace
 
+void ResetTextScreen() {
+  for (auto& row : TextScreen)
+    for (auto& cell : row) cell = {' ', 0x07};
+  TextCursorColumn = 1;
+  TextCursorRow = 1;
+  TextColour = 0x07;
+  LineLength = 0;
+  PreviousLength = 0;
+  RandomState = 1;
+  FrameChanged = true;
+}
+
 void CheckBreak() {
   if (!BreakPending) return;
   DropWaitingKeys();
@@ -171,7 +182,9 @@ void CursorToColumn(int column, int row) {
   FrameChanged = true;
 }
 
-int CurrentRow() { return TextCursorRow; }
+int CurrentRow() {
+  return TextCursorRow;
+}
 
 void SetTextColour(int colour) {
   TextColour = static_cast<uint8_t>((TextColour & 0xF0) | (colour & 0x0F));
@@ -179,11 +192,12 @@ void SetTextColour(int colour) {
 
 void WriteText(std::string_view text) {
   CheckBreak();
-  IoError = 0;
   for (unsigned char c : text) PutChar(c);
 }
 
-void WriteText(char c) { WriteText(std::string_view(&c, 1)); }
+void WriteText(char c) {
+  WriteText(std::string_view(&c, 1));
+}
 
 void WriteText(long value) {
   char digits[24];
@@ -201,11 +215,12 @@ void WriteLine(long value) {
   NewLine();
 }
 
-void WriteLine() { WriteLine(std::string_view()); }
+void WriteLine() {
+  WriteLine(std::string_view());
+}
 
 int ReadLineText(char* out, int limit) {
   ReadOneLine();
-  IoError = 0;
   int n = LineLength < limit ? LineLength : limit;
   std::memcpy(out, LineChars, static_cast<std::size_t>(n));
   return n;
@@ -214,14 +229,12 @@ int ReadLineText(char* out, int limit) {
 int16_t ReadLineInteger() {
   LineSource source;
   int16_t value = 0;
-  if (!ReadNumber(source, value)) RunError(106, SegConsole, __LINE__);
-  IoError = 0;
+  if (!ReadNumber(source, value)) RunError(106, StopSite::TypedNumber);
   return value;  // the rest of the line is dropped with the source
 }
 
 void ReadLineDrop() {
   ReadOneLine();
-  IoError = 0;
 }
 
 bool KeyAvailable() {
@@ -238,9 +251,13 @@ uint8_t NextKeyCode() {
   return PopKeyCode();
 }
 
-void ToneOn(int hertz) { BackendToneOn(hertz); }
+void ToneOn(int hertz) {
+  BackendToneOn(hertz);
+}
 
-void ToneOff() { BackendToneOff(); }
+void ToneOff() {
+  BackendToneOff();
+}
 
 void WaitMs(int milliseconds) {
   long end = BackendNowMs() + milliseconds;
@@ -251,7 +268,9 @@ void WaitMs(int milliseconds) {
   if (milliseconds <= 0) BackendWait(0);
 }
 
-void SeedRandomFromClock() { RandomState = BackendClockSeed() | 1; }
+void SeedRandomFromClock() {
+  RandomState = BackendClockSeed() | 1;
+}
 
 // xorshift64*: plenty for a title colour.
 int RandomBelow(int n) {

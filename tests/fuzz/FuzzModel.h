@@ -30,10 +30,14 @@ inline bool ModelNumeral(const uint8_t* run, std::size_t length, int16_t& value)
   for (; i < length; ++i) {
     uint8_t c = run[i];
     int digit;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else return false;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (hex && c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (hex && c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else
+      return false;
     if (magnitude == 0 && digit == 0) continue;
     if (++significant > 10) return false;  // beyond 32 bits in either base
     magnitude = magnitude * (hex ? 16 : 10) + static_cast<unsigned>(digit);
@@ -42,7 +46,8 @@ inline bool ModelNumeral(const uint8_t* run, std::size_t length, int16_t& value)
   if (!hex && sign > 0 && magnitude > 2147483647ull) return false;
   if (!hex && sign < 0 && magnitude > 2147483648ull) return false;
   unsigned long long low = (sign < 0 ? (0 - magnitude) : magnitude) & 0xFFFFull;
-  value = static_cast<int16_t>(low >= 0x8000 ? static_cast<long>(low) - 0x10000 : static_cast<long>(low));
+  value = static_cast<int16_t>(low >= 0x8000 ? static_cast<long>(low) - 0x10000
+                                             : static_cast<long>(low));
   return true;
 }
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "FuzzModel.h"
-#include "map/NumberRule.h"
+#include "runtime/NumberRule.h"
 
 namespace {
 struct ByteSource {

@@ -81,7 +81,9 @@ ChildResult RunInChild(const std::function<void()>& body) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
-int RunProgram() { return HeadlessRun(+[] { ProgramMain(); }); }
+int RunProgram() {
+  return HeadlessRun(+[] { ProgramMain(); });
+}
 
 ChildResult RunProgramInChild() {
   return RunInChild([] { ProgramMain(); });

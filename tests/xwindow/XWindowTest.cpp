@@ -3,6 +3,7 @@
 // headless twin draws for the same keys, and the files written, the standard
 // output and the exit codes are checked against the twin as well.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -24,8 +25,6 @@
 #include <string_view>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "editor/Editor.h"
 #include "platform/Backend.h"
@@ -52,11 +51,17 @@ const char WindowTitle[] = "VURN map maker";
 using Clock = std::chrono::steady_clock;
 using Picture = std::vector<uint32_t>;  // Width x Height pixels 0xRRGGBB, row by row
 
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void Pause(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
-Clock::time_point DeadlineIn(int ms) { return Clock::now() + std::chrono::milliseconds(ms); }
+Clock::time_point DeadlineIn(int ms) {
+  return Clock::now() + std::chrono::milliseconds(ms);
+}
 
-std::string SampleMap() { return ReadFileBytes(VURN_SOURCE_DIR "/examples/map.txt"); }
+std::string SampleMap() {
+  return ReadFileBytes(VURN_SOURCE_DIR "/examples/map.txt");
+}
 
 // ---- Keys: what is pressed on the X keyboard, and what the program reads ----
 
@@ -75,8 +80,7 @@ const Key Down{XK_Down, {0, 80}};
 // Printable characters have keysyms equal to their codes; CR stands for Enter.
 Keys Type(std::string_view text) {
   Keys keys;
-  for (unsigned char c : text)
-    keys.push_back(c == '\r' ? Enter : Key{static_cast<KeySym>(c), {c}});
+  for (unsigned char c : text) keys.push_back(c == '\r' ? Enter : Key{static_cast<KeySym>(c), {c}});
   return keys;
 }
 
@@ -160,8 +164,7 @@ struct XServer {
   // Starts Xvfb on the first free display of :90..:140; returns why not.
   std::string Start() {
     std::string xvfb = FindOnPath("Xvfb");
-    if (xvfb.empty())
-      return "Xvfb is not installed: the window tests need the Debian package xvfb";
+    if (xvfb.empty()) return "Xvfb is not installed: the window tests need the Debian package xvfb";
     for (int n = 90; n <= 140; ++n) {
       std::string number = std::to_string(n);
       if (DisplayTaken(number)) continue;
@@ -176,8 +179,7 @@ struct XServer {
         return "";
       }
     }
-    return "no display among :90..:140 could be started (see xvfb-*.log in " VURN_DIAGNOSIS_DIR
-           ")";
+    return "no display among :90..:140 could be started (see xvfb-*.log in " VURN_DIAGNOSIS_DIR ")";
   }
 
   // A display is taken while its lock file names a live process or something
@@ -442,8 +444,8 @@ class WindowTest : public ::testing::Test {
         ASSERT_EQ(at.height, Height) << "the window's drawing area should start 480 high";
         if (GrabWindow(dpy, Win, seen) && !XErrors && showsSomething()) break;
       }
-      ASSERT_FALSE(Real.HasEnded()) << "the program ended before showing its window; stdout: "
-                                    << Real.Stdout;
+      ASSERT_FALSE(Real.HasEnded())
+          << "the program ended before showing its window; stdout: " << Real.Stdout;
       ASSERT_LT(Clock::now(), deadline)
           << "no viewable window titled \"" << WindowTitle << "\" that shows a picture";
       Pause(PollMs);
@@ -494,8 +496,8 @@ class WindowTest : public ::testing::Test {
     WritePpm(stem + "-twin.ppm", want);
     ADD_FAILURE() << "after " << after << " the window differs from the twin in " << differing
                   << " of " << Width * Height << " pixels"
-                  << (Real.HasEnded() ? " (the program has ended)" : "") << "; pictures in "
-                  << stem << "-{window,twin}.ppm";
+                  << (Real.HasEnded() ? " (the program has ended)" : "") << "; pictures in " << stem
+                  << "-{window,twin}.ppm";
   }
 };
 
@@ -512,8 +514,8 @@ TEST_F(WindowTest, StartShowsTheMapLikeTheTwin) {
 
 TEST_F(WindowTest, EditsShowLikeTheTwin) {
   // Moves, a brush, a paint, continuous painting along a few moves, then off.
-  Keys keys = Type("\r") + Keys{Right, Right, Down} + Type("5 z") + Keys{Left, Up, Up} +
-              Type("7") + Keys{Down} + Type("x") + Keys{Right};
+  Keys keys = Type("\r") + Keys{Right, Right, Down} + Type("5 z") + Keys{Left, Up, Up} + Type("7") +
+              Keys{Down} + Type("x") + Keys{Right};
   TwinResult twin = RunTwin(keys, true);
   ASSERT_EQ(twin.Code, HeadlessKeysRanOut);
   ASSERT_NO_FATAL_FAILURE(Launch(true));
@@ -531,8 +533,9 @@ TEST_F(WindowTest, SaveWritesTheTwinsFileAndReturnsToTheMap) {
   // The redrawn map (without the cursor box) only shows once the file is closed.
   ExpectWindowShows(twin.Screen, "the save");
   std::string saved = ReadFileBytes(RealDir.Path + "/saved.txt");
-  size_t first = std::mismatch(saved.begin(), saved.end(), twin.Saved.begin(), twin.Saved.end())
-                     .first - saved.begin();
+  size_t first =
+      std::mismatch(saved.begin(), saved.end(), twin.Saved.begin(), twin.Saved.end()).first -
+      saved.begin();
   EXPECT_TRUE(saved == twin.Saved) << "saved.txt has " << saved.size() << " bytes, the twin's "
                                    << twin.Saved.size() << "; they differ from byte " << first;
   ASSERT_NO_FATAL_FAILURE(Press(Type("q")));
@@ -561,7 +564,9 @@ const EndCase EndCases[] = {
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const EndCase& c, std::ostream* out) { *out << c.Name; }
+void PrintTo(const EndCase& c, std::ostream* out) {
+  *out << c.Name;
+}
 
 class WindowEndTest : public WindowTest, public ::testing::WithParamInterface<EndCase> {};
 
@@ -629,7 +634,8 @@ TEST(NoDisplay, OneLineOnStandardErrorAndExitCode1) {
     std::string text;
     char buffer[512];
     ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+    while ((n = read(fd, buffer, sizeof buffer)) > 0)
+      text.append(buffer, static_cast<std::size_t>(n));
     close(fd);
     return text;
   };

@@ -1,4 +1,4 @@
-#include "map/NumberRule.h"
+#include "runtime/NumberRule.h"
 
 namespace {
 int HexDigit(uint8_t c) {

@@ -1,0 +1,32 @@
+#include "runtime/Process.h"
+
+#include <csignal>
+
+namespace {
+constexpr int MaxEndHooks = 8;
+EndHook EndHooks[MaxEndHooks];
+volatile std::sig_atomic_t EndHookCount = 0;
+volatile std::sig_atomic_t EndHooksRun = 0;  // a signal during an end runs nothing twice
+}  // namespace
+
+void AtProgramEnd(EndHook hook) {
+  for (int i = 0; i < EndHookCount; ++i)
+    if (EndHooks[i] == hook) return;
+  if (EndHookCount < MaxEndHooks) {
+    EndHooks[EndHookCount] = hook;
+    EndHookCount = EndHookCount + 1;
+  }
+}
+
+void RunEndHooks() {
+  while (EndHooksRun < EndHookCount) {
+    EndHook hook = EndHooks[EndHooksRun];
+    EndHooksRun = EndHooksRun + 1;
+    hook();
+  }
+}
+
+void ResetEndHooks() {
+  EndHookCount = 0;
+  EndHooksRun = 0;
+}

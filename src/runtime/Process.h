@@ -1,0 +1,21 @@
+// What every program needs of its process: standard output written through
+// the operating system, its end with an exit code, and the work that must be
+// done however it ends. The platform's backends implement WriteStandardOutput
+// and EndProgram (the window, or the headless twin); the command-line tools
+// implement them for a plain process.
+#pragma once
+#include <cstddef>
+
+void WriteStandardOutput(const char* bytes, std::size_t size);
+
+// Runs the end hooks, then ends the program with the exit code.
+[[noreturn]] void EndProgram(int exitCode);
+
+// The one list of what must be done when the program ends, by any path: a
+// quit, an error stop, a break or a signal. A hook is a plain procedure,
+// registered once; hooks run in the order they were added, each at most
+// once per end, and must be safe to run from a signal handler.
+using EndHook = void (*)();
+void AtProgramEnd(EndHook hook);
+void RunEndHooks();
+void ResetEndHooks();  // forgets every hook (the tests run many programs)

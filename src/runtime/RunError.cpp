@@ -1,0 +1,43 @@
+#include "runtime/RunError.h"
+
+#include <cstdio>
+
+#include "runtime/Process.h"
+
+int IoError = 0;
+
+CodeLocation StopLocation(StopSite site) {
+  // Segments name the part of the program, offsets the test within it.
+  switch (site) {
+    case StopSite::MapOpen:
+      return {0x1A2C, 0x0046};
+    case StopSite::MapRead:
+      return {0x1A2C, 0x0019};
+    case StopSite::MapNumber:
+      return {0x1A2C, 0x0048};
+    case StopSite::MapClose:
+      return {0x1A2C, 0x0058};
+    case StopSite::SaveCreate:
+      return {0x1A2C, 0x006D};
+    case StopSite::SaveWrite:
+      return {0x1A2C, 0x0072};
+    case StopSite::SaveCommit:
+      return {0x1A2C, 0x0075};
+    case StopSite::TypedNumber:
+      return {0x1E82, 0x00D9};
+  }
+  return {0xFFFF, 0xFFFF};
+}
+
+void RunError(int number, StopSite site) {
+  CodeLocation at = StopLocation(site);
+  char message[48];
+  int length = std::snprintf(message, sizeof message, "Runtime error %03d at %04X:%04X.\r\n",
+                             number, at.Segment, at.Offset);
+  WriteStandardOutput(message, static_cast<std::size_t>(length));
+  EndProgram(number);
+}
+
+void CheckIo(StopSite site) {
+  if (IoError != 0) RunError(IoError, site);
+}

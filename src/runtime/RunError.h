@@ -1,0 +1,34 @@
+// The run-time error stop: "Runtime error NNN at SSSS:OOOO." and CR LF on
+// standard output, then the end of the program with the error number.
+#pragma once
+#include <cstdint>
+
+// The error number that the last file step left: 0 on success, else one of
+// the program's numbers (2, 3, 4, 5, 101, 106, 150, 152, 162). The caller
+// tests it right after the step.
+extern int IoError;
+
+// Every place whose failed test stops the program. Each has a fixed code
+// location (StopLocation), the same in every run and every build, so the
+// printed message never depends on how the source is laid out.
+enum class StopSite : uint8_t {
+  MapOpen,      // LoadMap: opening the file
+  MapRead,      // LoadMap: a read of the file
+  MapNumber,    // LoadMap: the first number is no numeral
+  MapClose,     // LoadMap: closing the file
+  SaveCreate,   // WriteMapFile: creating the file
+  SaveWrite,    // WriteMapFile: writing the bytes
+  SaveCommit,   // WriteMapFile: flushing, renaming into place, closing
+  TypedNumber,  // a typed answer to a number prompt is no numeral
+};
+
+struct CodeLocation {
+  uint16_t Segment;
+  uint16_t Offset;
+};
+CodeLocation StopLocation(StopSite site);
+
+[[noreturn]] void RunError(int number, StopSite site);
+
+// Stops through RunError when the last file step failed.
+void CheckIo(StopSite site);
