@@ -1,0 +1,492 @@
+// The harness of the real-window tests: a private X server (Xvfb), the
+// program under test in a child process, keys typed through XTest, the
+// window's pixels read back, and the headless twin run with the same keys.
+#pragma once
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "editor/Editor.h"
+#include "platform/Backend.h"
+#include "platform/Headless.h"
+#include "support/TestSupport.h"
+
+// Last: Xlib's macros (None, Bool, Status, True, False) would break the rest.
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace xwindow {
+
+constexpr int Width = 640;
+constexpr int Height = 480;
+constexpr int PollMs = 50;         // between two looks at the window or the process
+constexpr int PatienceMs = 10000;  // the longest any single wait may take
+constexpr int KeyGapMs = 3;        // server-side gap before each key press
+const char WindowTitle[] = "VURN map maker";
+
+using Clock = std::chrono::steady_clock;
+using Picture = std::vector<uint32_t>;  // Width x Height pixels 0xRRGGBB, row by row
+
+inline void Pause(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+inline Clock::time_point DeadlineIn(int ms) {
+  return Clock::now() + std::chrono::milliseconds(ms);
+}
+
+inline std::string SampleMap() {
+  return ReadFileBytes(VURN_SOURCE_DIR "/examples/map.txt");
+}
+
+// ---- Keys: what is pressed on the X keyboard, and what the program reads ----
+
+struct Key {
+  KeySym Sym;              // pressed with Shift when the key's plain symbol differs
+  std::vector<int> Codes;  // the key codes (or twin markers) the program reads
+};
+using Keys = std::vector<Key>;
+
+const Key Enter{XK_Return, {13}};
+const Key Left{XK_Left, {0, 75}};
+const Key Right{XK_Right, {0, 77}};
+const Key Up{XK_Up, {0, 72}};
+const Key Down{XK_Down, {0, 80}};
+
+// Printable characters have keysyms equal to their codes; CR stands for Enter.
+inline Keys Type(std::string_view text) {
+  Keys keys;
+  for (unsigned char c : text) keys.push_back(c == '\r' ? Enter : Key{static_cast<KeySym>(c), {c}});
+  return keys;
+}
+
+inline Keys operator+(Keys a, const Keys& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// ---- The headless twin ----
+
+struct TwinResult {
+  int Code;
+  Picture Screen;
+  std::string Stdout;
+  std::string Saved;  // the file named `savedName`, if asked for
+};
+
+inline TwinResult RunTwin(const Keys& keys, bool withMap, bool breakAtEnd = false,
+                          const char* savedName = nullptr) {
+  ScratchDir dir;
+  if (withMap) WriteFileBytes("map.txt", SampleMap());
+  HeadlessReset();
+  for (const Key& key : keys)
+    for (int code : key.Codes) HeadlessKeys({code});
+  if (breakAtEnd) HeadlessKeys({ScriptBreak});
+  TwinResult result;
+  result.Code = HeadlessRun(+[] { ProgramMain(); });
+  static uint8_t frame[Height][Width];
+  ComposeFrame(frame);
+  result.Screen.resize(Width * Height);
+  for (int y = 0; y < Height; ++y)
+    for (int x = 0; x < Width; ++x) result.Screen[y * Width + x] = PaletteRgb[frame[y][x] & 0x0F];
+  result.Stdout.assign(HeadlessStdout.begin(), HeadlessStdout.end());
+  if (savedName) result.Saved = ReadFileBytes(savedName);
+  return result;
+}
+
+// ---- Child processes ----
+
+// Makes a child die with the test process, however that ends.
+inline void DieWithParent(pid_t parent, int signal) {
+  prctl(PR_SET_PDEATHSIG, signal);
+  if (getppid() != parent) _exit(127);
+}
+
+inline void KillAndReap(pid_t& pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  pid = -1;
+}
+
+inline std::string FindOnPath(const char* name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  for (size_t start = 0; start <= dirs.size();) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    std::string candidate = dirs.substr(start, end - start) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return "";
+}
+
+// ---- The private X server ----
+
+inline int XErrors = 0;
+inline int CountXError(Display*, XErrorEvent*) {
+  ++XErrors;
+  return 0;
+}
+
+struct XServer {
+  pid_t Pid = -1;
+  Display* Dpy = nullptr;
+  std::string Name;  // ":93"
+
+  ~XServer() { Stop(); }
+
+  // Starts Xvfb on a display that it picks itself and announces through
+  // -displayfd, so that suites running at once never collide; returns why
+  // not. `screen` is the screen's size, e.g. "1280x1024".
+  std::string Start(const std::string& screen = "1280x1024") {
+    std::string xvfb = FindOnPath("Xvfb");
+    if (xvfb.empty()) return "Xvfb is not installed: the window tests need the Debian package xvfb";
+    std::string number = Launch(xvfb, screen);
+    if (number.empty()) return "Xvfb did not start (see xvfb-*.log in " VURN_DIAGNOSIS_DIR ")";
+    Name = ":" + number;
+    Dpy = XOpenDisplay(Name.c_str());
+    if (!Dpy) return "Xvfb on " + Name + " accepts no connection";
+    XSetErrorHandler(CountXError);
+    int event, error, major, minor;
+    if (!XTestQueryExtension(Dpy, &event, &error, &major, &minor))
+      return "the X server on " + Name + " has no XTest extension";
+    return "";
+  }
+
+  // The display number once Xvfb announces through -displayfd that it
+  // accepts connections; empty when it does not.
+  std::string Launch(const std::string& xvfb, const std::string& screen) {
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0) return "";
+    std::string log = VURN_DIAGNOSIS_DIR "/xvfb-" + std::to_string(getpid()) + ".log";
+    pid_t parent = getpid();
+    Pid = fork();
+    if (Pid == 0) {
+      DieWithParent(parent, SIGTERM);  // so that it removes its lock and socket
+      int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int nullFd = open("/dev/null", O_RDONLY);
+      if (nullFd >= 0) dup2(nullFd, 0);
+      if (logFd >= 0) {
+        dup2(logFd, 1);
+        dup2(logFd, 2);
+      }
+      dup2(ready[1], 3);
+      if (ready[1] == 3) fcntl(3, F_SETFD, 0);
+      std::string size = screen + "x24";
+      execl(xvfb.c_str(), "Xvfb", "-nolisten", "tcp", "-noreset", "-screen", "0", size.c_str(),
+            "-displayfd", "3", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(ready[1]);
+    std::string said;
+    auto deadline = DeadlineIn(PatienceMs);
+    while (Pid > 0 && said.find('\n') == std::string::npos && Clock::now() < deadline) {
+      pollfd p{ready[0], POLLIN, 0};
+      if (poll(&p, 1, PollMs) <= 0) continue;
+      char buffer[32];
+      ssize_t n = read(ready[0], buffer, sizeof buffer);
+      if (n <= 0) break;  // it exited without announcing a display
+      said.append(buffer, n);
+    }
+    close(ready[0]);
+    if (Pid > 0 && said.size() > 1 && said.back() == '\n' && waitpid(Pid, nullptr, WNOHANG) == 0)
+      return said.substr(0, said.size() - 1);
+    KillAndReap(Pid);
+    return "";
+  }
+
+  void Stop() {
+    if (Dpy) XCloseDisplay(Dpy);
+    Dpy = nullptr;
+    if (Pid <= 0) return;
+    kill(Pid, SIGTERM);
+    auto deadline = DeadlineIn(3000);
+    while (Clock::now() < deadline) {
+      if (waitpid(Pid, nullptr, WNOHANG) == Pid) {
+        Pid = -1;
+        return;
+      }
+      Pause(10);
+    }
+    KillAndReap(Pid);
+  }
+};
+
+// ---- The program under test ----
+
+struct Program {
+  pid_t Pid = -1;
+  int OutFd = -1;
+  std::string Stdout;
+  int WaitStatus = -1;  // of waitpid, once it has ended
+  bool Ended = false;
+
+  ~Program() {
+    KillAndReap(Pid);
+    if (OutFd >= 0) close(OutFd);
+  }
+
+  // Runs the program in `dir` with `args` after its name; `env` holds extra
+  // NAME=VALUE settings.
+  bool Start(const std::string& dir, const std::string& display,
+             const std::vector<std::string>& args = {}, const std::vector<std::string>& env = {}) {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return false;
+    pid_t parent = getpid();
+    Pid = fork();
+    if (Pid == 0) {
+      DieWithParent(parent, SIGKILL);
+      if (chdir(dir.c_str()) != 0) _exit(127);
+      setenv("DISPLAY", display.c_str(), 1);
+      int nullFd = open("/dev/null", O_RDONLY);
+      if (nullFd >= 0) dup2(nullFd, 0);
+      dup2(out[1], 1);
+      for (const std::string& setting : env) putenv(const_cast<char*>(setting.c_str()));
+      std::vector<char*> argv{const_cast<char*>("vurnmap")};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(VURN_PROGRAM, argv.data());
+      _exit(127);
+    }
+    close(out[1]);
+    OutFd = out[0];
+    fcntl(OutFd, F_SETFL, O_NONBLOCK);
+    return Pid > 0;
+  }
+
+  void Drain() {
+    char buffer[4096];
+    ssize_t n;
+    while (OutFd >= 0 && (n = read(OutFd, buffer, sizeof buffer)) > 0) Stdout.append(buffer, n);
+  }
+
+  // Notices the end without waiting.
+  bool HasEnded() {
+    Drain();
+    if (!Ended && Pid > 0 && waitpid(Pid, &WaitStatus, WNOHANG) == Pid) {
+      Ended = true;
+      Pid = -1;
+      Drain();
+    }
+    return Ended;
+  }
+
+  // The exit code; -1 when a signal ended it, -2 when it did not end in time
+  // (it is killed then).
+  int WaitForExit() {
+    auto deadline = DeadlineIn(PatienceMs);
+    while (!HasEnded()) {
+      if (Clock::now() >= deadline) {
+        KillAndReap(Pid);
+        return -2;
+      }
+      pollfd p{OutFd, POLLIN, 0};
+      poll(&p, 1, PollMs);
+    }
+    return WIFEXITED(WaitStatus) ? WEXITSTATUS(WaitStatus) : -1;
+  }
+};
+
+// ---- The window ----
+
+inline bool HasTitle(Display* dpy, Window w) {
+  bool match = false;
+  char* name = nullptr;
+  if (XFetchName(dpy, w, &name) && name) {
+    match = std::strcmp(name, WindowTitle) == 0;
+    XFree(name);
+  }
+  if (match) return true;
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(dpy, w, XInternAtom(dpy, "_NET_WM_NAME", False), 0, 256, False,
+                         XInternAtom(dpy, "UTF8_STRING", False), &type, &format, &count, &after,
+                         &data) == Success &&
+      data) {
+    match = format == 8 && std::string_view(reinterpret_cast<char*>(data), count) == WindowTitle;
+    XFree(data);
+  }
+  return match;
+}
+
+inline Window FindTitled(Display* dpy, Window parent) {
+  Window root, up, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(dpy, parent, &root, &up, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < count && !found; ++i)
+    found = HasTitle(dpy, children[i]) ? children[i] : FindTitled(dpy, children[i]);
+  if (children) XFree(children);
+  return found;
+}
+
+inline bool GrabWindow(Display* dpy, Window w, Picture& out) {
+  XImage* image = XGetImage(dpy, w, 0, 0, Width, Height, AllPlanes, ZPixmap);
+  if (!image) return false;
+  auto shiftOf = [](unsigned long mask) {
+    int shift = 0;
+    while (mask && !(mask & 1)) mask >>= 1, ++shift;
+    return shift;
+  };
+  int rs = shiftOf(image->red_mask), gs = shiftOf(image->green_mask),
+      bs = shiftOf(image->blue_mask);
+  out.resize(Width * Height);
+  for (int y = 0; y < Height; ++y)
+    for (int x = 0; x < Width; ++x) {
+      unsigned long p = XGetPixel(image, x, y);
+      uint32_t r = ((p & image->red_mask) >> rs) & 0xFF;
+      uint32_t g = ((p & image->green_mask) >> gs) & 0xFF;
+      uint32_t b = ((p & image->blue_mask) >> bs) & 0xFF;
+      out[y * Width + x] = r << 16 | g << 8 | b;
+    }
+  XDestroyImage(image);
+  return true;
+}
+
+inline void WritePpm(const std::string& path, const Picture& picture) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << "P6\n" << Width << " " << Height << "\n255\n";
+  for (uint32_t p : picture) {
+    char rgb[3] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p)};
+    out.write(rgb, 3);
+  }
+}
+
+inline std::string CurrentTestName() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "." + info->name();
+  for (char& c : name)
+    if (c == '/') c = '_';
+  return name;
+}
+
+// ---- The fixture: one X server per test process, one program per test ----
+
+class WindowTest : public ::testing::Test {
+ protected:
+  static inline XServer Server;
+  ScratchDir RealDir;  // where the real program runs
+  Program Real;        // ended before its folder goes
+  Window Win = 0;
+
+  static void TearDownTestSuite() { Server.Stop(); }
+
+  void SetUp() override {
+    if (!Server.Dpy) {
+      std::string why = Server.Start();
+      if (!why.empty()) {
+        Server.Stop();
+        FAIL() << why;
+      }
+    }
+  }
+
+  // Starts the program (with the sample map.txt or without) and waits for
+  // its window to show the banner; the window then gets the keyboard focus
+  // and the pointer. Only a window that shows something counts: the
+  // renderer may replace the first window by a new one before it draws.
+  void Launch(bool withMap, const std::vector<std::string>& args = {},
+              const std::vector<std::string>& env = {}) {
+    if (withMap) WriteFileBytes(RealDir.Path + "/map.txt", SampleMap());
+    Display* dpy = Server.Dpy;
+    ASSERT_TRUE(Real.Start(RealDir.Path, Server.Name, args, env)) << "cannot start " VURN_PROGRAM;
+    auto deadline = DeadlineIn(PatienceMs);
+    XWindowAttributes at{};
+    Picture seen;
+    auto showsSomething = [&] {
+      return std::any_of(seen.begin(), seen.end(), [](uint32_t p) { return p != 0; });
+    };
+    for (;;) {
+      XErrors = 0;
+      Win = FindTitled(dpy, DefaultRootWindow(dpy));
+      if (Win && XGetWindowAttributes(dpy, Win, &at) && at.map_state == IsViewable && !XErrors) {
+        ASSERT_EQ(at.width, Width) << "the window's drawing area should start 640 wide";
+        ASSERT_EQ(at.height, Height) << "the window's drawing area should start 480 high";
+        if (GrabWindow(dpy, Win, seen) && !XErrors && showsSomething()) break;
+      }
+      ASSERT_FALSE(Real.HasEnded())
+          << "the program ended before showing its window; stdout: " << Real.Stdout;
+      ASSERT_LT(Clock::now(), deadline)
+          << "no viewable window titled \"" << WindowTitle << "\" that shows a picture";
+      Pause(PollMs);
+    }
+    int rootX, rootY;
+    Window child;
+    XTranslateCoordinates(dpy, Win, DefaultRootWindow(dpy), Width / 2, Height / 2, &rootX, &rootY,
+                          &child);
+    XTestFakeMotionEvent(dpy, DefaultScreen(dpy), rootX, rootY, CurrentTime);
+    XSetInputFocus(dpy, Win, RevertToPointerRoot, CurrentTime);
+    XSync(dpy, False);
+  }
+
+  // Types keys through the X server; Shift goes down for shifted symbols.
+  void Press(const Keys& keys) {
+    Display* dpy = Server.Dpy;
+    KeyCode shift = XKeysymToKeycode(dpy, XK_Shift_L);
+    for (const Key& key : keys) {
+      KeyCode code = XKeysymToKeycode(dpy, key.Sym);
+      ASSERT_NE(code, 0) << "no key on the X keyboard gives keysym " << key.Sym;
+      bool shifted = XkbKeycodeToKeysym(dpy, code, 0, 0) != key.Sym;
+      // The gap keeps a repeated key from looking like auto-repeat.
+      if (shifted) XTestFakeKeyEvent(dpy, shift, True, KeyGapMs);
+      XTestFakeKeyEvent(dpy, code, True, shifted ? 0 : KeyGapMs);
+      XTestFakeKeyEvent(dpy, code, False, 0);
+      if (shifted) XTestFakeKeyEvent(dpy, shift, False, 0);
+    }
+    XSync(dpy, False);
+  }
+
+  // Polls the window until it shows `want`. On a timeout both pictures go
+  // to the build tree as PPM files and the differing pixels are counted.
+  void ExpectWindowShows(const Picture& want, const char* after) {
+    Picture got;
+    auto deadline = DeadlineIn(PatienceMs);
+    for (;;) {
+      XErrors = 0;
+      bool grabbed = GrabWindow(Server.Dpy, Win, got) && !XErrors;
+      if (grabbed && got == want) return;
+      if (Clock::now() >= deadline || Real.HasEnded()) break;
+      Pause(PollMs);
+    }
+    long differing = 0;
+    for (size_t i = 0; i < want.size() && i < got.size(); ++i) differing += got[i] != want[i];
+    if (got.size() != want.size()) differing = static_cast<long>(want.size());
+    std::string stem = std::string(VURN_DIAGNOSIS_DIR) + "/" + CurrentTestName();
+    WritePpm(stem + "-window.ppm", got.empty() ? Picture(Width * Height, 0) : got);
+    WritePpm(stem + "-twin.ppm", want);
+    ADD_FAILURE() << "after " << after << " the window differs from the twin in " << differing
+                  << " of " << Width * Height << " pixels"
+                  << (Real.HasEnded() ? " (the program has ended)" : "") << "; pictures in " << stem
+                  << "-{window,twin}.ppm";
+  }
+};
+
+}  // namespace xwindow
