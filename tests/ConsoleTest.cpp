@@ -10,7 +10,7 @@
 namespace {
 class ConsoleTest : public testing::Test {
  protected:
-  void SetUp() override { HeadlessReset(); }
+  void SetUp() override { ResetProgram(); }
 };
 
 TEST_F(ConsoleTest, WritesWrapAfterColumn80AndScrollAtTheBottom) {
@@ -47,6 +47,12 @@ struct LineCase {
   std::vector<int> Keys;  // ends with Enter
   std::string Line;
 };
+
+void PrintTo(const LineCase& c, std::ostream* os) {
+  std::string keys;
+  for (int k : c.Keys) keys += static_cast<char>(k);
+  *os << c.Name << ": keys " << QuotedBytes(keys) << " give " << QuotedBytes(c.Line);
+}
 
 const LineCase LineCases[] = {
     {"plain", {'a', 'b', 13}, "ab"},
@@ -112,7 +118,7 @@ struct CentreCase {
 TEST_F(ConsoleTest, TypeLineCentresByTheTruncatingRule) {
   const CentreCase cases[] = {{0, 40}, {1, 39}, {14, 33}, {23, 28}, {78, 1}, {79, 0}, {200, 0}};
   for (auto [length, column] : cases) {
-    HeadlessReset();
+    ResetProgram();
     CursorToColumn(5, 3);
     TypeLine(std::string(length, 'w'));
     std::string row = ScreenRow(3);
@@ -124,7 +130,7 @@ TEST_F(ConsoleTest, TypeLineCentresByTheTruncatingRule) {
     EXPECT_EQ(TextCursorColumn, 1);
   }
   // An empty text moves the cursor to column 40 and ends the line there.
-  HeadlessReset();
+  ResetProgram();
   TypeLine("");
   EXPECT_EQ(TextCursorRow, 2);
   EXPECT_TRUE(HeadlessTones.empty());
@@ -133,16 +139,29 @@ TEST_F(ConsoleTest, TypeLineCentresByTheTruncatingRule) {
 TEST_F(ConsoleTest, TextScreenFramesShowCellsAndTheCursor) {
   SetTextColour(14);
   WriteText('#');
-  uint8_t frame[480][640];
+  static uint8_t frame[480][640];
   ComposeFrame(frame);
-  // Character column 1, row 1 has its top-left pixel at (0, 40); the band above is black.
-  int lit = 0;
-  for (int y = 40; y < 56; ++y)
-    for (int x = 0; x < 8; ++x) lit += frame[y][x] == 14;
-  EXPECT_GT(lit, 10);
-  for (int x = 0; x < 640; ++x) EXPECT_EQ(frame[39][x], 0);
-  // The cursor now at column 2: an underline in the text colour.
-  EXPECT_EQ(frame[55][8], 14);
-  EXPECT_EQ(frame[55][15], 14);
+  // Character column 1, row 1 is the 8 x 16 pixels from (0, 40): the font's
+  // "#" with every row doubled. The cursor now stands at column 2, shown as
+  // an underline in the text colour on the two bottom rows of its cell.
+  const char* shown[] = {
+      "..#.#...........", "..#.#...........", ".#####..........", ".#####..........",
+      "..#.#...........", "..#.#...........", "..#.#...........", "..#.#...........",
+      ".#####..........", ".#####..........", "..#.#...........", "..#.#...........",
+      "................", "................", "........########", "........########",
+  };
+  for (int y = 0; y < 16; ++y) {
+    std::string row;
+    for (int x = 0; x < 16; ++x) {
+      uint8_t v = frame[40 + y][x];
+      row += v == 14 ? '#' : v == 0 ? '.' : '?';
+    }
+    EXPECT_EQ(row, shown[y]) << "pixel row " << 40 + y;
+  }
+  // The bands above and below the 25 rows stay black.
+  for (int x = 0; x < 640; ++x) {
+    EXPECT_EQ(frame[39][x], 0);
+    EXPECT_EQ(frame[440][x], 0);
+  }
 }
 }  // namespace

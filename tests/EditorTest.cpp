@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <regex>
 
 #include "editor/Editor.h"
 #include "editor/MapView.h"
@@ -22,7 +21,7 @@ class EditorTest : public testing::Test {
  protected:
   ScratchDir Dir;
   void SetUp() override {
-    HeadlessReset();
+    ResetProgram();
     WriteFileBytes("map.txt", MapFileText(100, 5, {"S", "", "   .."}));
   }
   void Arrow(int scan) { HeadlessKeys({0, scan}); }
@@ -33,8 +32,12 @@ class EditorTest : public testing::Test {
 TEST_F(EditorTest, BannerTypesTitleAndCreditCentredWithATonePerCharacter) {
   EXPECT_EQ(RunProgram(), HeadlessKeysRanOut);  // waiting for Enter
   EXPECT_EQ(ScreenRow(1), std::string(32, ' ') + "VURN map maker");
-  EXPECT_EQ(ScreenRow(2), std::string(27, ' ') + CreditLine);
-  EXPECT_EQ(std::strlen(CreditLine), 23u);
+  // The credit line: 23 characters from column 28 on.
+  EXPECT_EQ(ScreenRow(2).substr(0, 27), std::string(27, ' '));
+  EXPECT_EQ(ScreenRow(2).substr(27), CreditLine);
+  EXPECT_NE(TextScreen[1][27].Char, ' ');
+  EXPECT_NE(TextScreen[1][49].Char, ' ');
+  for (int c = 50; c < 80; ++c) EXPECT_EQ(TextScreen[1][c].Char, ' ') << "column " << c + 1;
   int titleColour = TextScreen[0][32].Colour & 0x0F;
   EXPECT_GE(titleColour, 1);
   EXPECT_LE(titleColour, 15);
@@ -53,7 +56,7 @@ TEST_F(EditorTest, BannerTypesTitleAndCreditCentredWithATonePerCharacter) {
 TEST_F(EditorTest, TitleColourComesFromTheClockAndIsNeverBlack) {
   std::set<int> colours;
   for (uint64_t seed = 0; seed < 200; ++seed) {
-    HeadlessReset();
+    ResetProgram();
     HeadlessSeed = seed * 7919;
     RunProgram();
     int colour = TextScreen[0][32].Colour & 0x0F;
@@ -126,7 +129,7 @@ TEST_F(EditorTest, NumberAnswersSkipEmptyLinesWrapAndIgnoreTrailingWords) {
   EXPECT_EQ(MinScore, -1);
   EXPECT_EQ(ReadFileBytes("n.txt").substr(0, 7), "-1 -16\r");
   EXPECT_TRUE(GraphActive);
-  HeadlessReset();
+  ResetProgram();
   HeadlessType("\rs\r\r\r");
   RunProgram();
   EXPECT_EQ(ScreenRow(3), "Input minimal score to complete level [100]");
@@ -140,7 +143,7 @@ TEST_F(EditorTest, ReloadAndOpenPutTheCursorOnTheLastStartCell) {
   EXPECT_EQ(CursorX, 0);
   EXPECT_EQ(CursorY, 0);
 
-  HeadlessReset();
+  ResetProgram();
   Start();
   HeadlessType("oother.txt\r");
   EXPECT_EQ(RunProgram(), HeadlessKeysRanOut);
@@ -166,6 +169,11 @@ struct KeyCase {
   std::vector<std::tuple<int, int, char>> Cells;  // expected cell codes
   int Exit;                                       // HeadlessKeysRanOut or 0
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+  *os << c.Name << ": codes";
+  for (int code : c.Codes) *os << ' ' << code;
+}
 
 const KeyCase KeyCases[] = {
     {"left arrow", {0, Left}, 30, 20, 0, {}, HeadlessKeysRanOut},
@@ -241,43 +249,48 @@ TEST_F(EditorTest, MovesStopAtEveryEdge) {
   EXPECT_EQ(RunProgram(), HeadlessKeysRanOut);
   EXPECT_EQ(CursorX, 0);
   EXPECT_EQ(CursorY, 0);
+  // The box stands at (0, 0): its outer frame on pixel row 0 and column 0.
+  EXPECT_EQ(GraphPixels[0][10], 5);
+  EXPECT_EQ(GraphPixels[10][0], 5);
+
+  ResetProgram();
+  WriteFileBytes("map.txt", MapFileText(100, 5, {}));
+  Start();
   for (int i = 0; i < 70; ++i) Arrow(Right);
   for (int i = 0; i < 50; ++i) Arrow(Down);
-  EXPECT_EQ(HeadlessRun(+[] {
-              for (;;) {
-                uint8_t code = NextKeyCode();
-                if (code == 77) MoveCursor(CursorX + 1, CursorY);
-                if (code == 80) MoveCursor(CursorX, CursorY + 1);
-              }
-            }),
-            HeadlessKeysRanOut);
+  EXPECT_EQ(RunProgram(), HeadlessKeysRanOut);
   EXPECT_EQ(CursorX, 63);
   EXPECT_EQ(CursorY, 39);
+  // The box on (63, 39): its outer frame on pixel row 400, its inner one on
+  // column 639 (the outer one at column 640 is clipped away).
+  EXPECT_EQ(GraphPixels[400][630], 5);
+  EXPECT_EQ(GraphPixels[395][639], 5);
+  EXPECT_EQ(GraphPixels[395][638], 0);
 }
 
 TEST_F(EditorTest, FailuresStopWithTheirNumbersInTheirModes) {
   // A number answer that is no numeral: 106, in text mode, no file written.
-  HeadlessReset();
+  ResetProgram();
   HeadlessType("\rs12x\r");
   EXPECT_EQ(RunProgram(), 106);
   EXPECT_FALSE(GraphActive);
-  EXPECT_TRUE(std::regex_match(std::string(HeadlessStdout.begin(), HeadlessStdout.end()),
-                               std::regex("Runtime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")));
+  EXPECT_EQ(std::string(HeadlessStdout.begin(), HeadlessStdout.end()),
+            "Runtime error 106 at 1E82:00D9.\r\n");
 
   // Opening a file that does not exist: 2, on the graphics screen.
-  HeadlessReset();
+  ResetProgram();
   HeadlessType("\romissing.txt\r");
   EXPECT_EQ(RunProgram(), 2);
   EXPECT_TRUE(GraphActive);
 
   // Saving into a missing directory: 3, in text mode.
-  HeadlessReset();
+  ResetProgram();
   HeadlessType("\rs1\r2\rnodir/x.txt\r");
   EXPECT_EQ(RunProgram(), 3);
   EXPECT_FALSE(GraphActive);
 
   // A reload of a file that has gone: 2, in graphics mode.
-  HeadlessReset();
+  ResetProgram();
   HeadlessType("\r");
   EXPECT_EQ(RunProgram(), HeadlessKeysRanOut);
   std::filesystem::remove("map.txt");
@@ -292,14 +305,13 @@ TEST_F(EditorTest, ExitCodesAndMessagesInAChildProcess) {
   EXPECT_EQ(RunProgramInChild().ExitCode, 0);
 
   std::filesystem::remove("map.txt");
-  HeadlessReset();
+  ResetProgram();
   HeadlessType("\r");
   ChildResult missing = RunProgramInChild();
   EXPECT_EQ(missing.ExitCode, 2);
-  EXPECT_TRUE(std::regex_match(missing.Stdout,
-                               std::regex("Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")));
+  EXPECT_EQ(missing.Stdout, "Runtime error 002 at 1A2C:0046.\r\n");
 
-  HeadlessReset();
+  ResetProgram();
   HeadlessKeys({'a', 'b', ScriptBreak});
   ChildResult broken = RunProgramInChild();
   EXPECT_EQ(broken.ExitCode, 255);

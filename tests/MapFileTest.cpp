@@ -8,10 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <set>
 
 #include "map/MapFile.h"
@@ -39,20 +39,25 @@ std::string RowOf(int y) {
   return std::string(reinterpret_cast<const char*>(Map[y]), MapWidth);
 }
 
+// The code locations of the stops: where the map file is opened, read and
+// its first number taken, and where a save creates and writes its file.
+const char* const AtMapOpen = "1A2C:0046";
+const char* const AtMapRead = "1A2C:0019";
+const char* const AtMapNumber = "1A2C:0048";
+const char* const AtSaveCreate = "1A2C:006D";
+const char* const AtSaveWrite = "1A2C:0072";
+
 // "Runtime error NNN at SSSS:OOOO." CR LF, and the exit code NNN.
-void ExpectRunError(const ChildResult& r, int number) {
-  char prefix[32];
-  std::snprintf(prefix, sizeof prefix, "Runtime error %03d at ", number);
-  EXPECT_EQ(r.ExitCode, number) << r.Stdout;
-  EXPECT_TRUE(std::regex_match(r.Stdout,
-                               std::regex(std::string(prefix) + "[0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
-      << r.Stdout;
+void ExpectRunError(const ChildResult& r, const char* number, const char* location) {
+  EXPECT_EQ(r.ExitCode, std::atoi(number)) << r.Stdout;
+  EXPECT_EQ(r.Stdout, std::string("Runtime error ") + number + " at " + location + ".\r\n");
 }
 
 class MapFileTest : public testing::Test {
  protected:
   ScratchDir Dir;
   void SetUp() override {
+    ResetProgram();
     FillMap(' ');
     CursorX = 31;
     CursorY = 20;
@@ -127,6 +132,10 @@ struct LoadCase {
   int16_t Score;
   std::vector<std::pair<int, std::string>> Rows;  // rows whose start is checked
 };
+
+void PrintTo(const LoadCase& c, std::ostream* os) {
+  *os << c.Name << ": " << c.File.size() << " bytes, first number " << c.Score;
+}
 
 std::string Row64(char c) {
   return std::string(64, c);
@@ -250,9 +259,7 @@ TEST_F(MapFileTest, EmptyNameWritesStandardOutputAndReadsStandardInput) {
     WriteMapFile(-4);  // the stream stays open for more
   });
   EXPECT_EQ(r.ExitCode, 0);
-  uint8_t bytes[MapFileMaxSize];
-  int n = FormatMapFile(12, -4, bytes);
-  std::string once(reinterpret_cast<char*>(bytes), n);
+  std::string once = MapFileText(12, -4, {"S"});
   EXPECT_EQ(r.Stdout, once + once);
 
   WriteFileBytes("stdin.txt", MapFileText(-300, 0, {"  S"}));
@@ -288,8 +295,13 @@ struct FailureCase {
   const char* Name;
   void (*Prepare)();
   void (*Body)();
-  int Number;
+  const char* Number;    // as the message writes it
+  const char* Location;  // the stop that catches it
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << c.Name << ": error " << c.Number << " at " << c.Location;
+}
 
 void SaveAs(const char* name) {
   MapFileName.Assign(name);
@@ -301,12 +313,13 @@ void LoadName(const char* name) {
 }
 
 const FailureCase FailureCases[] = {
-    {"load_missing_file", [] {}, [] { LoadName("none.txt"); }, 2},
-    {"load_missing_directory", [] {}, [] { LoadName("nodir/map.txt"); }, 3},
-    {"load_a_directory", [] { mkdir("adir", 0755); }, [] { LoadName("adir"); }, 5},
-    {"load_bad_first_number", [] { WriteFileBytes("bad.txt", "12x 0\r\n"); },
-     [] { LoadName("bad.txt"); }, 106},
-    {"load_too_many_open_files", [] { WriteFileBytes("map.txt", MapFileText(0, 0, {})); },
+    {"load missing file", [] {}, [] { LoadName("none.txt"); }, "002", AtMapOpen},
+    {"load missing directory", [] {}, [] { LoadName("nodir/map.txt"); }, "003", AtMapOpen},
+    // A directory opens, and its first read is refused.
+    {"load a directory", [] { mkdir("adir", 0755); }, [] { LoadName("adir"); }, "005", AtMapRead},
+    {"load bad first number", [] { WriteFileBytes("bad.txt", "12x 0\r\n"); },
+     [] { LoadName("bad.txt"); }, "106", AtMapNumber},
+    {"load too many open files", [] { WriteFileBytes("map.txt", MapFileText(0, 0, {})); },
      [] {
        struct rlimit lim = {8, 8};
        setrlimit(RLIMIT_NOFILE, &lim);
@@ -314,17 +327,18 @@ const FailureCase FailureCases[] = {
        }
        LoadName("map.txt");
      },
-     4},
-    {"save_missing_directory", [] {}, [] { SaveAs("nodir/map.txt"); }, 3},
-    {"save_over_a_directory", [] { mkdir("adir", 0755); }, [] { SaveAs("adir"); }, 5},
-    {"save_over_a_read_only_file",
+     "004", AtMapOpen},
+    {"save missing directory", [] {}, [] { SaveAs("nodir/map.txt"); }, "003", AtSaveCreate},
+    {"save over a directory", [] { mkdir("adir", 0755); }, [] { SaveAs("adir"); }, "005",
+     AtSaveCreate},
+    {"save over a read only file",
      [] {
        WriteFileBytes("ro.txt", "earlier");
        chmod("ro.txt", 0444);
      },
-     [] { SaveAs("ro.txt"); }, 5},
-    {"save_to_dev_full", [] {}, [] { SaveAs("/dev/full"); }, 101},
-    {"save_too_many_open_files", [] {},
+     [] { SaveAs("ro.txt"); }, "005", AtSaveCreate},
+    {"save to dev full", [] {}, [] { SaveAs("/dev/full"); }, "101", AtSaveWrite},
+    {"save too many open files", [] {},
      [] {
        struct rlimit lim = {8, 8};
        setrlimit(RLIMIT_NOFILE, &lim);
@@ -332,8 +346,8 @@ const FailureCase FailureCases[] = {
        }
        SaveAs("new.txt");
      },
-     4},
-    {"save_cut_short_part_way", [] { WriteFileBytes("keep.txt", "earlier"); },
+     "004", AtSaveCreate},
+    {"save cut short part way", [] { WriteFileBytes("keep.txt", "earlier"); },
      [] {
        // The file size limit makes the write stop after 1000 bytes.
        signal(SIGXFSZ, SIG_IGN);
@@ -341,7 +355,7 @@ const FailureCase FailureCases[] = {
        setrlimit(RLIMIT_FSIZE, &lim);
        SaveAs("keep.txt");
      },
-     101},
+     "101", AtSaveWrite},
 };
 
 class FailureTest : public MapFileTest, public testing::WithParamInterface<FailureCase> {};
@@ -354,7 +368,7 @@ TEST_P(FailureTest, StopsWithItsNumberAndHarmsNoFile) {
   for (auto& e : before)
     if (e.is_regular_file()) files[e.path().filename()] = ReadFileBytes(e.path());
   ChildResult r = RunInChild(c.Body);
-  ExpectRunError(r, c.Number);
+  ExpectRunError(r, c.Number, c.Location);
   std::map<std::string, std::string> after;
   for (auto& e : std::filesystem::directory_iterator("."))
     if (e.is_regular_file()) after[e.path().filename()] = ReadFileBytes(e.path());
@@ -362,25 +376,14 @@ TEST_P(FailureTest, StopsWithItsNumberAndHarmsNoFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailureTest, testing::ValuesIn(FailureCases),
-                         [](const testing::TestParamInfo<FailureCase>& info) {
-                           return info.param.Name;
-                         });
+                         [](const auto& info) { return TestCaseName(info.param.Name); });
 
 TEST_F(MapFileTest, ADeviceWithoutADriverIsADriveNotReady) {
   // Major 240 is left to local use and has no driver here: ENXIO.
   if (mknod("nodev", S_IFCHR | 0666, makedev(240, 0)) != 0)
     GTEST_SKIP() << "cannot make a device node";
-  ExpectRunError(RunInChild([] { LoadName("nodev"); }), 152);
-  ExpectRunError(RunInChild([] { SaveAs("nodev"); }), 152);
-}
-
-TEST_F(MapFileTest, EachPlaceHasItsOwnLocationTheSameEveryRun) {
-  auto missing = [] { LoadName("none.txt"); };
-  ChildResult a = RunInChild(missing);
-  ChildResult b = RunInChild(missing);
-  ChildResult c = RunInChild([] { SaveAs("nodir/x"); });
-  EXPECT_EQ(a.Stdout, b.Stdout);
-  EXPECT_NE(a.Stdout.substr(18), c.Stdout.substr(18));
+  ExpectRunError(RunInChild([] { LoadName("nodev"); }), "152", AtMapOpen);
+  ExpectRunError(RunInChild([] { SaveAs("nodev"); }), "152", AtSaveCreate);
 }
 
 TEST_F(MapFileTest, BreakDuringASaveLeavesTheEarlierFile) {
@@ -396,13 +399,7 @@ TEST_F(MapFileTest, BreakDuringASaveLeavesTheEarlierFile) {
 }
 
 TEST_F(MapFileTest, ASaveKilledPartWayLeavesTheOldMapOrTheNewOneWhole) {
-  auto fileFor = [](int k) {
-    std::memset(Map, k ? '#' : '.', sizeof Map);
-    uint8_t bytes[MapFileMaxSize];
-    int n = FormatMapFile(static_cast<int16_t>(k), 0, bytes);
-    return std::string(reinterpret_cast<char*>(bytes), n);
-  };
-  const std::string a = fileFor(0), b = fileFor(1);
+  const std::string a = MapFileText(0, 0, {}, '.'), b = MapFileText(1, 0, {}, '#');
   WriteFileBytes("map.txt", a);
   for (int round = 0; round < 20; ++round) {
     fflush(nullptr);
@@ -445,7 +442,7 @@ TEST_F(MountedTest, FullDiskGives101AndKeepsTheEarlierFile) {
   static std::string target;
   target = name;
   ChildResult r = RunInChild([] { SaveAs(target.c_str()); });
-  ExpectRunError(r, 101);
+  ExpectRunError(r, "101", AtSaveWrite);
   EXPECT_EQ(ReadFileBytes(name), "earlier");
 }
 
@@ -456,8 +453,8 @@ TEST_F(MountedTest, ReadOnlyFileSystemGives150) {
   static std::string existing, fresh;
   existing = Mount + "/map.txt";
   fresh = Mount + "/new.txt";
-  ExpectRunError(RunInChild([] { SaveAs(existing.c_str()); }), 150);
-  ExpectRunError(RunInChild([] { SaveAs(fresh.c_str()); }), 150);
+  ExpectRunError(RunInChild([] { SaveAs(existing.c_str()); }), "150", AtSaveCreate);
+  ExpectRunError(RunInChild([] { SaveAs(fresh.c_str()); }), "150", AtSaveCreate);
   EXPECT_EQ(ReadFileBytes(existing), "earlier");
 }
 }  // namespace

@@ -7,15 +7,14 @@
 #include "map/MapModel.h"
 #include "platform/Font.h"
 #include "platform/Graph.h"
-#include "platform/Headless.h"
+#include "support/TestSupport.h"
 
 namespace {
 class MapViewTest : public testing::Test {
  protected:
   void SetUp() override {
-    HeadlessReset();
-    int16_t d = 9, m = 2;
-    InitGraph(d, m, "");
+    ResetProgram();
+    StartGraphics();
     std::memset(Map, ' ', sizeof Map);
     CursorX = 31;
     CursorY = 20;
@@ -38,20 +37,18 @@ class MapViewTest : public testing::Test {
 };
 
 struct GlyphCase {
-  char Code;
+  CellCode Code;
   std::vector<std::string> Square;  // after DrawCell of cell (5, 5) on a clear map
 };
 
-std::vector<std::string> TextGlyph(char c) {
-  std::vector<std::string> rows(11, std::string(11, '.'));
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x)
-      if (Font8x8[static_cast<uint8_t>(c)][y] & (0x80 >> x)) rows[2 + y][2 + x] = 'F';
-  return rows;
+void PrintTo(const GlyphCase& c, std::ostream* os) {
+  *os << "cell code " << int(c.Code);
+  if (c.Code > 32 && c.Code < 127) *os << " '" << char(c.Code) << "'";
 }
 
 const std::vector<std::string> Empty(11, std::string(11, '.'));
 
+// The character glyphs are the font's, drawn in white at (L+2, T+2).
 const GlyphCase GlyphCases[] = {
     {'#',
      {"...........", "..FFFFFFF..", ".FFFFFFFFF.", ".FFFFFFFFF.", ".FFFFFFFFF.", ".FFFFFFFFF.",
@@ -68,22 +65,32 @@ const GlyphCase GlyphCases[] = {
     {'*',
      {"...........", "...........", "....AAA....", "...AAAAA...", "..AA.A.AA..", "..AAA.AAA..",
       "..AA.A.AA..", "...AAAAA...", "....AAA....", "...........", "..........."}},
-    {'1', TextGlyph('1')},
-    {'2', TextGlyph('2')},
-    {'3', TextGlyph('3')},
-    {'$', TextGlyph('$')},
-    {'%', TextGlyph('%')},
+    {'1',
+     {"...........", "...........", ".....F.....", "....FF.....", ".....F.....", ".....F.....",
+      ".....F.....", "....FFF....", "...........", "...........", "..........."}},
+    {'2',
+     {"...........", "...........", "....FFF....", "...F...F...", "......F....", ".....F.....",
+      "....F......", "...FFFFF...", "...........", "...........", "..........."}},
+    {'3',
+     {"...........", "...........", "....FFF....", "...F...F...", ".....FF....", ".......F...",
+      "...F...F...", "....FFF....", "...........", "...........", "..........."}},
+    {'$',
+     {"...........", "...........", ".....F.....", "....FFFF...", "...F.F.....", "....FFF....",
+      ".....F.F...", "...FFFF....", ".....F.....", "...........", "..........."}},
+    {'%',
+     {"...........", "...........", "...FF...F..", "...FF..F...", "......F....", ".....F.....",
+      "....F..FF..", "...F...FF..", "...........", "...........", "..........."}},
     {' ', Empty},
-    {'\0', Empty},
-    {'S' + 1, Empty},
-    {static_cast<char>(200), Empty},
+    {0, Empty},
+    {'T', Empty},
+    {200, Empty},
 };
 
 class GlyphTest : public MapViewTest, public testing::WithParamInterface<GlyphCase> {};
 
 TEST_P(GlyphTest, DrawsTheGlyphAfterTheErase) {
   std::memset(GraphPixels, 7, sizeof GraphPixels);  // the erase must cover all 11 x 11
-  Map[5][5] = static_cast<CellCode>(GetParam().Code);
+  Map[5][5] = GetParam().Code;
   DrawCell(5, 5);
   EXPECT_EQ(Square(5, 5), GetParam().Square);
   EXPECT_EQ(GraphPixels[49][50], 7);  // nothing outside the square
@@ -92,36 +99,66 @@ TEST_P(GlyphTest, DrawsTheGlyphAfterTheErase) {
 
 INSTANTIATE_TEST_SUITE_P(Codes, GlyphTest, testing::ValuesIn(GlyphCases),
                          [](const testing::TestParamInfo<GlyphCase>& info) {
-                           return "code" + std::to_string(static_cast<uint8_t>(info.param.Code));
+                           return TestCaseName("code " + std::to_string(info.param.Code));
                          });
+
+// The text that the 8 x 8 blocks from (x, y) on show, read back through the
+// font: '?' for a block that shows no character, '!' for one drawn in any
+// other colour than `colour`.
+std::string ReadText(int x, int y, int length, int colour) {
+  std::string text;
+  for (int i = 0; i < length; ++i) {
+    uint8_t rows[8] = {};
+    bool otherColour = false;
+    for (int r = 0; r < 8; ++r)
+      for (int c = 0; c < 8; ++c) {
+        uint8_t v = GraphPixels[y + r][x + 8 * i + c];
+        if (v != 0) rows[r] |= static_cast<uint8_t>(0x80 >> c);
+        if (v != 0 && v != colour) otherColour = true;
+      }
+    char shown = '?';
+    for (int code = 32; code < 127; ++code)
+      if (std::memcmp(Font8x8[code], rows, 8) == 0) shown = static_cast<char>(code);
+    text += otherColour ? '!' : shown;
+  }
+  return text;
+}
 
 TEST_F(MapViewTest, LegendEntriesAtTheirPlacesInTheirColours) {
   DrawScreen();
+  // Each text's box of pixels, first and last column and row, and its colour.
   struct Entry {
     const char* Text;
-    int X, Y, Colour;
+    int Left, Top, Right, Bottom, Colour;
   } entries[] = {
-      {"1[clear]", 5, 410, 5},
-      {"2[block]", 75, 410, 9},
-      {"3[exit]", 145, 410, 10},
-      {"4[start]", 205, 410, 11},
-      {"5[point]", 275, 410, 12},
-      {"6[meater]", 345, 410, 13},
-      {"7[monster1]", 425, 410, 14},
-      {"8[mon2]", 520, 410, 15},
-      {"9[mon3]", 580, 410, 8},
-      {"A[key] B[door]", 5, 420, 15},
-      {"S[ave map] | R[eload map] | Q[uit] | Space[draw item] | arrow keys :-)", 5, 430, 15},
-      {"O[pen map]", 5, 460, 15},
+      {"1[clear]", 5, 410, 68, 417, 5},
+      {"2[block]", 75, 410, 138, 417, 9},
+      {"3[exit]", 145, 410, 200, 417, 10},
+      {"4[start]", 205, 410, 268, 417, 11},
+      {"5[point]", 275, 410, 338, 417, 12},
+      {"6[meater]", 345, 410, 416, 417, 13},
+      {"7[monster1]", 425, 410, 512, 417, 14},
+      {"8[mon2]", 520, 410, 575, 417, 15},
+      {"9[mon3]", 580, 410, 635, 417, 8},
+      {"A[key] B[door]", 5, 420, 116, 427, 15},
+      {"S[ave map] | R[eload map] | Q[uit] | Space[draw item] | arrow keys :-)", 5, 430, 564, 437,
+       15},
+      {"O[pen map]", 5, 460, 84, 467, 15},
   };
-  uint8_t expected[480][640] = {};
-  for (const Entry& e : entries)
-    for (int i = 0; e.Text[i]; ++i)
-      for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-          if (Font8x8[static_cast<uint8_t>(e.Text[i])][y] & (0x80 >> x))
-            expected[e.Y + y][e.X + 8 * i + x] = static_cast<uint8_t>(e.Colour);
-  EXPECT_EQ(std::memcmp(&GraphPixels[401][0], &expected[401][0], 640 * 79), 0);
+  for (const Entry& e : entries) {
+    int length = (e.Right - e.Left + 1) / 8;
+    EXPECT_EQ(ReadText(e.Left, e.Top, length, e.Colour), e.Text);
+  }
+  // Nothing else is drawn below the map.
+  int strayPixels = 0;
+  for (int y = 400; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      bool inside = false;
+      for (const Entry& e : entries)
+        inside = inside || (x >= e.Left && x <= e.Right && y >= e.Top && y <= e.Bottom);
+      if (!inside && GraphPixels[y][x] != 0) ++strayPixels;
+    }
+  EXPECT_EQ(strayPixels, 0);
 }
 
 TEST_F(MapViewTest, BoxColourFollowsTheBrushWithLowBitsPast15) {

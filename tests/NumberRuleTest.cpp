@@ -24,6 +24,14 @@ struct NumberCase {
   std::string Left;  // what stays unread
 };
 
+void PrintTo(const NumberCase& c, std::ostream* os) {
+  *os << c.Name << ": " << QuotedBytes(c.Input);
+  if (c.Valid)
+    *os << " reads " << c.Value;
+  else
+    *os << " is no numeral";
+}
+
 const std::string Zeros32(32, '0');
 
 const NumberCase Cases[] = {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/SdlKeys.h"
+#include "support/CaseName.h"
 
 namespace {
 // Markers in an expected outcome besides the codes themselves.
@@ -25,6 +26,11 @@ struct KeyCase {
   uint16_t Mod;
   std::vector<int> Expected;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+  *os << c.Name << " (key " << c.Sym << ", place " << static_cast<int>(c.Scan) << ", mod 0x"
+      << std::hex << c.Mod << std::dec << ")";
+}
 
 constexpr uint16_t Num = KMOD_NUM;
 
@@ -115,16 +121,25 @@ const KeyCase KeyCases[] = {
     {"Num Lock", SDLK_NUMLOCKCLEAR, SDL_SCANCODE_NUMLOCKCLEAR, Num, {}},
 };
 
-TEST(SdlKeysTest, KeyPressesGiveThePcCodes) {
-  for (const KeyCase& c : KeyCases)
-    EXPECT_EQ(Outcome(TranslateKey(c.Sym, c.Scan, c.Mod)), c.Expected) << c.Name;
+class KeyPressTest : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyPressTest, GivesThePcCodes) {
+  const KeyCase& c = GetParam();
+  EXPECT_EQ(Outcome(TranslateKey(c.Sym, c.Scan, c.Mod)), c.Expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyPressTest, testing::ValuesIn(KeyCases),
+                         [](const auto& info) { return TestCaseName(info.param.Name); });
 
 struct TextCase {
   const char* Name;
   const char* Utf8;
   std::vector<int> Expected;
 };
+
+void PrintTo(const TextCase& c, std::ostream* os) {
+  *os << c.Name << ": " << QuotedBytes(c.Utf8);
+}
 
 const TextCase TextCases[] = {
     {"a letter", "a", {'a'}},
@@ -136,13 +151,17 @@ const TextCase TextCases[] = {
     {"broken and overlong forms dropped", "\xC3(\xC1\xA1\xE0\x80\xA0\xFF", {'('}},
 };
 
-TEST(SdlKeysTest, TypedTextGivesLatin1Codes) {
-  for (const TextCase& c : TextCases) {
-    uint8_t out[32];
-    int n = TextCodes(c.Utf8, out, 32);
-    EXPECT_EQ(std::vector<int>(out, out + n), c.Expected) << c.Name;
-  }
+class TypedTextTest : public testing::TestWithParam<TextCase> {};
+
+TEST_P(TypedTextTest, GivesLatin1Codes) {
+  const TextCase& c = GetParam();
+  uint8_t out[32];
+  int n = TextCodes(c.Utf8, out, 32);
+  EXPECT_EQ(std::vector<int>(out, out + n), c.Expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Texts, TypedTextTest, testing::ValuesIn(TextCases),
+                         [](const auto& info) { return TestCaseName(info.param.Name); });
 
 TEST(SdlKeysTest, TypedTextStopsAtTheRoomGiven) {
   uint8_t out[4] = {0, 0, 0, 0};

@@ -2,23 +2,23 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "platform/Console.h"
-#include "platform/Font.h"
 #include "platform/Graph.h"
-#include "platform/Headless.h"
 #include "support/TestSupport.h"
 
 namespace {
 using Pixels = std::set<std::pair<int, int>>;
 
-Pixels SetPixels(uint8_t colour) {
-  Pixels p;
+// The pixels of the surface that are not colour 0, with their colours.
+std::map<std::pair<int, int>, int> LitPixels() {
+  std::map<std::pair<int, int>, int> lit;
   for (int y = 0; y < GraphHeight; ++y)
     for (int x = 0; x < GraphWidth; ++x)
-      if (GraphPixels[y][x] == colour) p.insert({x, y});
-  return p;
+      if (GraphPixels[y][x] != 0) lit[{x, y}] = GraphPixels[y][x];
+  return lit;
 }
 
 Pixels Box(int x1, int y1, int x2, int y2) {
@@ -45,6 +45,10 @@ struct DrawCase {
   void (*Draw)();
   Pixels Expected;  // the pixels in colour 9, all else stays 0
 };
+
+void PrintTo(const DrawCase& c, std::ostream* os) {
+  *os << c.Name << " (" << c.Expected.size() << " pixels)";
+}
 
 const DrawCase DrawCases[] = {
     {"bar includes its corners",
@@ -142,16 +146,16 @@ const DrawCase DrawCases[] = {
 class SurfaceTest : public testing::TestWithParam<DrawCase> {
  protected:
   void SetUp() override {
-    HeadlessReset();
-    int16_t d = 9, m = 2;
-    InitGraph(d, m, "");
+    ResetProgram();
+    StartGraphics();
   }
 };
 
 TEST_P(SurfaceTest, DrawsExactlyThesePixels) {
   GetParam().Draw();
-  EXPECT_EQ(SetPixels(9), GetParam().Expected);
-  EXPECT_EQ(SetPixels(0).size() + GetParam().Expected.size(), 640u * 480u);
+  std::map<std::pair<int, int>, int> expected;
+  for (auto pixel : GetParam().Expected) expected[pixel] = 9;
+  EXPECT_EQ(LitPixels(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, SurfaceTest, testing::ValuesIn(DrawCases),
@@ -171,12 +175,28 @@ TEST_F(SurfaceTest, TextSetsOnlyTheGlyphPixelsInTheDrawingColour) {
   std::memset(GraphPixels, 4, sizeof GraphPixels);
   SetColor(14);
   OutTextXY(100, 50, "A%");
-  for (int i = 0; i < 2; ++i) {
-    const uint8_t* glyph = Font8x8[static_cast<uint8_t>("A%"[i])];
-    for (int y = 0; y < 8; ++y)
-      for (int x = 0; x < 8; ++x)
-        EXPECT_EQ(GraphPixels[50 + y][100 + 8 * i + x], (glyph[y] & (0x80 >> x)) ? 14 : 4);
+  // The font's "A" and "%" side by side from (100, 50); every other pixel
+  // keeps its colour 4.
+  const char* shown[] = {
+      "..###....##...#.",  //
+      ".#...#...##..#..",  //
+      ".#...#......#...",  //
+      ".#####.....#....",  //
+      ".#...#....#..##.",  //
+      ".#...#...#...##.",  //
+      "................",  //
+      "................",  //
+  };
+  for (int y = 0; y < 8; ++y) {
+    std::string row;
+    for (int x = 0; x < 16; ++x) {
+      uint8_t v = GraphPixels[50 + y][100 + x];
+      row += v == 14 ? '#' : v == 4 ? '.' : '?';
+    }
+    EXPECT_EQ(row, shown[y]) << "row " << y;
   }
+  EXPECT_EQ(GraphPixels[49][100], 4);
+  EXPECT_EQ(GraphPixels[50][116], 4);
   OutTextXY(636, 476, "MM");  // clipped, and no crash
   EXPECT_EQ(GraphPixels[479][639], 4);
 }
@@ -185,8 +205,7 @@ TEST_F(SurfaceTest, InitGraphSetsTheDefaultsAgain) {
   SetColor(3);
   SetFillStyle(1, 4);
   MoveTo(100, 100);
-  int16_t d = 9, m = 2;
-  InitGraph(d, m, "");
+  StartGraphics();
   LineRel(0, 0);
   Bar(5, 5, 5, 5);
   EXPECT_EQ(GraphPixels[0][0], 15);
@@ -195,16 +214,15 @@ TEST_F(SurfaceTest, InitGraphSetsTheDefaultsAgain) {
 }
 
 TEST(GraphicsMode, DrawingWithoutGraphicsStopsWithExitCode1) {
-  HeadlessReset();
+  ResetProgram();
   ChildResult r = RunInChild([] { SetColor(1); });
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_EQ(r.Stdout, "BGI Error: Graphics not initialized (use InitGraph)\r\n");
 }
 
 TEST(GraphicsMode, RestoreCrtModeGivesABlankTextScreenWithTheCursorTopLeft) {
-  HeadlessReset();
-  int16_t d = 9, m = 2;
-  InitGraph(d, m, "");
+  ResetProgram();
+  StartGraphics();
   RestoreCrtMode();
   EXPECT_FALSE(GraphActive);
   EXPECT_EQ(TextCursorRow, 1);

@@ -67,10 +67,12 @@ void HeadlessReset() {
   HeadlessStdout.clear();
   HeadlessClockMs = 0;
   HeadlessFramesPresented = 0;
+  std::memset(HeadlessLastFrame, 0, sizeof HeadlessLastFrame);
   HeadlessKeepFrames = false;
   HeadlessFrames.clear();
   HeadlessGraphicsFails = false;
   HeadlessSeed = 12345;
+  HeadlessEchoStdout = false;
   ToneStart = -1;
   ToneHertz = 0;
   // Every platform and runtime module's own state, each reset beside it.

@@ -12,6 +12,7 @@
 
 #include "editor/Editor.h"
 #include "platform/Console.h"
+#include "platform/Graph.h"
 #include "platform/Headless.h"
 
 ScratchDir::ScratchDir() {
@@ -96,8 +97,12 @@ std::string ScreenRow(int row) {
   return text;
 }
 
-std::string TestCaseName(std::string_view description) {
-  std::string name;
-  for (char ch : description) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-  return name;
+void ResetProgram() {
+  HeadlessReset();
+  ResetMapModel();
+}
+
+void StartGraphics() {
+  int16_t driver = 9, mode = 2;
+  InitGraph(driver, mode, "");
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "map/MapModel.h"
+#include "support/CaseName.h"
 
 // A fresh folder that the test runs in (the current directory) and that is
 // removed afterwards.
@@ -38,9 +39,14 @@ int RunProgram();
 // The whole program in a child process on the headless twin.
 ChildResult RunProgramInChild();
 
-// A test case's name for gtest: its description with every other character
-// than letters and digits turned into '_'.
-std::string TestCaseName(std::string_view description);
+// Every test starts from here: the headless twin with the state of every
+// platform and runtime module as at program start (HeadlessReset), and the
+// map model's program-wide state likewise (ResetMapModel).
+void ResetProgram();
+
+// Graphics mode as the program enters it: the VGA driver (9) in its
+// 640 x 480, 16-colour mode (2).
+void StartGraphics();
 
 // The text of a row of the text screen (1..25), trailing blanks removed.
 std::string ScreenRow(int row);
