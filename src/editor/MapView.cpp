@@ -48,7 +48,7 @@ void DrawCell(int16_t x, int16_t y) {
   int left = x * CellSize, top = y * CellSize;
   SetColor(Black);
   SetFillStyle(SolidFill, Black);
-  Bar(left, top, left + 10, top + 10);
+  Bar(left, top, left + CellSize, top + CellSize);  // the 11 x 11 square
   switch (Map[y][x]) {
     case '#':
       SetFillStyle(SolidFill, White);
@@ -107,7 +107,7 @@ void MoveCursor(int16_t x, int16_t y) {
   DrawCell(CursorX, CursorY);
   SetColor(BoxColour(Brush));
   int left = x * CellSize, top = y * CellSize;
-  Rectangle(left, top, left + 10, top + 10);
+  Rectangle(left, top, left + CellSize, top + CellSize);  // on the erase square's edge
   Rectangle(left + 1, top + 1, left + 9, top + 9);
   CursorX = x;
   CursorY = y;

@@ -15,7 +15,7 @@ MapGrid FileMap;  // the map as it stands in its file, for MapEdited
 }  // namespace
 
 void ShortText::Assign(std::string_view text) {
-  Length = static_cast<uint8_t>(text.size() > 255 ? 255 : text.size());
+  Length = static_cast<uint8_t>(text.size() > ShortTextLimit ? ShortTextLimit : text.size());
   for (int i = 0; i < Length; ++i) Chars[i] = text[i];
 }
 

@@ -26,9 +26,10 @@ using CellCode = uint8_t;
 using MapGrid = CellCode[MapHeight][MapWidth];  // [row][column]
 
 // A text of 0 to 255 single-byte characters, kept in place.
+constexpr int ShortTextLimit = 255;
 struct ShortText {
   uint8_t Length = 0;
-  char Chars[255] = {};
+  char Chars[ShortTextLimit] = {};
   std::string_view View() const { return {Chars, Length}; }
   void Assign(std::string_view text);
 };

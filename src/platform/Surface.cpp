@@ -105,9 +105,9 @@ void InitGraph(int16_t& driver, int16_t& mode, std::string_view) {
   }
   (void)mode;
   GraphActive = true;
-  DrawColour = 15;
-  FillColour = 15;
-  FillPattern = 1;
+  DrawColour = White;
+  FillColour = White;
+  FillPattern = SolidFill;
   PositionX = PositionY = 0;
   for (auto& row : GraphPixels)
     for (auto& p : row) p = 0;

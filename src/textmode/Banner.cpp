@@ -1,15 +1,23 @@
 #include "textmode/Banner.h"
 
+#include "map/MapModel.h"
 #include "platform/Console.h"
 
+namespace {
+constexpr int TypingToneHertz = 500;  // the beep behind each typed character
+constexpr int TypingToneMs = 5;
+}  // namespace
+
 void TypeLine(std::string_view text) {
-  if (text.size() > 255) text = text.substr(0, 255);
+  if (text.size() > ShortTextLimit) text = text.substr(0, ShortTextLimit);
   int n = static_cast<int>(text.size());
-  CursorToColumn((80 - n) / 2, CurrentRow());
+  // Centred by truncating division; a text of 79 or more characters gives a
+  // column off the screen, which leaves the cursor where it stands.
+  CursorToColumn((TextColumns - n) / 2, CurrentRow());
   for (char c : text) {
     WriteText(c);  // the console cannot fail: no error check follows
-    ToneOn(500);
-    WaitMs(5);
+    ToneOn(TypingToneHertz);
+    WaitMs(TypingToneMs);
     ToneOff();
   }
   WriteLine();
@@ -17,7 +25,7 @@ void TypeLine(std::string_view text) {
 
 void TypeTitle(std::string_view text) {
   SeedRandomFromClock();
-  SetTextColour(RandomBelow(15) + 1);
+  SetTextColour(Blue + RandomBelow(White));  // any colour but black: 1 to 15
   TypeLine(text);
   SetTextColour(White);
 }

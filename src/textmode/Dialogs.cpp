@@ -12,8 +12,8 @@
 namespace {
 // Reads a typed name, exactly as typed, into MapFileName.
 void ReadMapFileName() {
-  char typed[255];
-  int n = ReadLineText(typed, 255);
+  char typed[ShortTextLimit];
+  int n = ReadLineText(typed, ShortTextLimit);
   MapFileName.Assign(std::string_view(typed, static_cast<std::size_t>(n)));
 }
 
