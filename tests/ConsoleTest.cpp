@@ -101,6 +101,8 @@ TEST_F(ConsoleTest, IntegersFollowTheNumberRuleAcrossEmptyLines) {
   EXPECT_EQ(ReadLineInteger(), 31);
   EXPECT_EQ(ScreenRow(3), "12 apples");
   EXPECT_EQ(HeadlessRun(+[] { ReadLineInteger(); }), 106);
+  EXPECT_EQ(std::string(HeadlessStdout.begin(), HeadlessStdout.end()),
+            "Runtime error 106 at 1E82:00D9.\r\n");
 }
 
 TEST_F(ConsoleTest, BreakIsNoticedAtTheNextWrite) {
@@ -110,29 +112,42 @@ TEST_F(ConsoleTest, BreakIsNoticedAtTheNextWrite) {
   EXPECT_EQ(std::string(HeadlessStdout.begin(), HeadlessStdout.end()), "^C\r\n");
 }
 
+// TypeLine of a text of `Length` characters from column 5 of row 3.
 struct CentreCase {
   int Length;
-  int StartColumn;  // 0: where the cursor stood
+  int StartColumn;  // where its first character shows
 };
 
-TEST_F(ConsoleTest, TypeLineCentresByTheTruncatingRule) {
-  const CentreCase cases[] = {{0, 40}, {1, 39}, {14, 33}, {23, 28}, {78, 1}, {79, 0}, {200, 0}};
-  for (auto [length, column] : cases) {
-    ResetProgram();
-    CursorToColumn(5, 3);
-    TypeLine(std::string(length, 'w'));
-    std::string row = ScreenRow(3);
-    int first = length ? static_cast<int>(row.find('w')) + 1 : 0;
-    if (length) {
-      EXPECT_EQ(first, column ? column : 5) << length;
-    }
-    EXPECT_EQ(HeadlessTones.size(), static_cast<std::size_t>(length));
-    EXPECT_EQ(TextCursorColumn, 1);
-  }
-  // An empty text moves the cursor to column 40 and ends the line there.
-  ResetProgram();
+void PrintTo(const CentreCase& c, std::ostream* os) {
+  *os << c.Length << " characters from column " << c.StartColumn;
+}
+
+class CentreTest : public ConsoleTest, public testing::WithParamInterface<CentreCase> {};
+
+TEST_P(CentreTest, TypeLineCentresByTheTruncatingRule) {
+  const CentreCase& c = GetParam();
+  CursorToColumn(5, 3);
+  TypeLine(std::string(c.Length, 'w'));
+  EXPECT_EQ(static_cast<int>(ScreenRow(3).find('w')) + 1, c.StartColumn);
+  EXPECT_EQ(HeadlessTones.size(), static_cast<std::size_t>(c.Length));
+  EXPECT_EQ(TextCursorColumn, 1);
+}
+
+// 79 characters and more give a column off the screen: the text begins
+// where the cursor stood.
+INSTANTIATE_TEST_SUITE_P(Lengths, CentreTest,
+                         testing::Values(CentreCase{1, 39}, CentreCase{14, 33}, CentreCase{23, 28},
+                                         CentreCase{78, 1}, CentreCase{79, 5}, CentreCase{200, 5}),
+                         [](const auto& info) {
+                           return TestCaseName("length " + std::to_string(info.param.Length));
+                         });
+
+TEST_F(ConsoleTest, TypeLineOfAnEmptyTextOnlyEndsTheLine) {
+  CursorToColumn(5, 3);
   TypeLine("");
-  EXPECT_EQ(TextCursorRow, 2);
+  EXPECT_EQ(ScreenRow(3), "");
+  EXPECT_EQ(TextCursorRow, 4);
+  EXPECT_EQ(TextCursorColumn, 1);
   EXPECT_TRUE(HeadlessTones.empty());
 }
 
