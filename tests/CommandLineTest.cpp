@@ -76,8 +76,8 @@ TEST(CommandLine, HelpShowsUsageAndKeysAndEndsWith0) {
     EXPECT_EQ(run.Code, 0) << option;
     EXPECT_EQ(run.Stderr, "") << option;
     EXPECT_EQ(run.Stdout.rfind("Usage: vurnmap [OPTION]... [FILE]\n", 0), 0u) << run.Stdout;
-    for (const char* part : {"--scale N", "--fullscreen", "--version", "Alt+Enter, F11",
-                             "PgDn quits", "vurnmap(6)"})
+    for (const char* part :
+         {"--scale N", "--fullscreen", "--version", "Alt+Enter, F11", "PgDn quits", "vurnmap(6)"})
       EXPECT_NE(run.Stdout.find(part), std::string::npos) << option << " lacks " << part;
   }
 }
@@ -119,19 +119,23 @@ void PrintTo(const WrongCase& c, std::ostream* os) {
 
 const WrongCase WrongCases[] = {
     {"unknown long option", {"--bogus"}, "vurnmap: unknown option '--bogus'"},
-    {"unknown long option with a value", {"--bogus=1", "map.txt"},
+    {"unknown long option with a value",
+     {"--bogus=1", "map.txt"},
      "vurnmap: unknown option '--bogus=1'"},
     {"unknown short option", {"-x"}, "vurnmap: unknown option '-x'"},
     {"unknown short option behind a known one", {"-fx"}, "vurnmap: unknown option '-x'"},
-    {"unknown option after the file", {"level.txt", "--bogus"},
+    {"unknown option after the file",
+     {"level.txt", "--bogus"},
      "vurnmap: unknown option '--bogus'"},
-    {"a value for an option without one", {"--fullscreen=yes"},
+    {"a value for an option without one",
+     {"--fullscreen=yes"},
      "vurnmap: option '--fullscreen=yes' takes no value"},
     {"scale without a number", {"--scale"}, "vurnmap: option --scale needs a number"},
     {"short scale without a number", {"-s"}, "vurnmap: option --scale needs a number"},
     {"scale 0", {"--scale", "0"}, "vurnmap: --scale takes a whole number from 1 to 16, not '0'"},
     {"scale 17", {"--scale=17"}, "vurnmap: --scale takes a whole number from 1 to 16, not '17'"},
-    {"scale with letters", {"-s", "2x"},
+    {"scale with letters",
+     {"-s", "2x"},
      "vurnmap: --scale takes a whole number from 1 to 16, not '2x'"},
     {"empty scale", {"--scale="}, "vurnmap: --scale takes a whole number from 1 to 16, not ''"},
     {"two files", {"a.txt", "b.txt"}, "vurnmap: one file at most, and 'b.txt' is a second"},

@@ -103,8 +103,8 @@ bool Matches(const std::string& path, const Picture& want, int size) {
   long differing = 0;
   for (std::size_t i = 0; i < want.size(); ++i) differing += got[i] != want[i];
   if (differing)
-    std::fprintf(stderr, "%s: %ld of %zu pixels differ from the drawing\n", path.c_str(),
-                 differing, want.size());
+    std::fprintf(stderr, "%s: %ld of %zu pixels differ from the drawing\n", path.c_str(), differing,
+                 want.size());
   return differing == 0;
 }
 }  // namespace
