@@ -1,15 +1,20 @@
 # Front door: `make run` starts the editor on the sample map, `make test`
-# runs every test. Both install what is missing first.
+# runs every test. Both install what is missing first. `make install` puts
+# the editor under PREFIX (inside DESTDIR when given); `make uninstall`
+# takes away what that put there.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SANITIZE ?= 0
+PREFIX ?= /usr/local
+DESTDIR ?=
+INSTALL_BUILD ?= build-install
 
 ifeq ($(SANITIZE),1)
   BUILD := build-sanitize
   CMAKE_FLAGS += -DVURN_SANITIZE=ON
 endif
 
-.PHONY: all deps build test run bench fuzz clean format format-check
+.PHONY: all deps build test run install uninstall bench fuzz clean format format-check
 
 all: build
 
@@ -24,10 +29,24 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The editor in a scratch folder that gets the sample map when it has none.
-run: build
+run: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target vurnmap
 	mkdir -p $(BUILD)/run
 	[ -f $(BUILD)/run/map.txt ] || cp examples/map.txt $(BUILD)/run/map.txt
 	cd $(BUILD)/run && ../vurnmap
+
+# The editor alone, without the tests and what they need, in a build folder
+# of its own.
+install:
+	cmake -S . -B $(INSTALL_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	  -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(INSTALL_BUILD) -j $(JOBS)
+	DESTDIR="$(DESTDIR)" cmake --install $(INSTALL_BUILD) --prefix $(PREFIX)
+
+uninstall:
+	DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(INSTALL_BUILD)/install_manifest.txt \
+	  -P cmake/Uninstall.cmake
 
 # Speed, memory and system-call figures against their goals, as one table
 # (Release build in build-bench; the window parts run on a private Xvfb).
@@ -56,4 +75,4 @@ format-check:
 	clang-format --dry-run -Werror $(FORMAT_FILES)
 
 clean:
-	rm -rf build build-sanitize build-fuzz
+	rm -rf build build-sanitize build-fuzz build-install

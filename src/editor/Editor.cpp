@@ -12,6 +12,17 @@
 const char CreditLine[] = "Built by the VURN crew.";
 static_assert(sizeof CreditLine - 1 == 23, "the credit line is 23 characters");
 
+void ShowMapTitle() {
+  static constexpr std::string_view Head = "VURN map maker - ";
+  static constexpr std::string_view NoName = "(standard input/output)";
+  char title[Head.size() + sizeof MapFileName.Chars + 2];
+  std::string_view name = MapFileName.Length ? MapFileName.View() : NoName;
+  std::size_t n = Head.copy(title, Head.size());
+  n += name.copy(title + n, name.size());
+  if (MapEdited()) n += std::string_view(" *").copy(title + n, 2);
+  ShowWindowTitle(std::string_view(title, n));
+}
+
 void EditLoop() {
   CursorX = 31;
   CursorY = 20;
@@ -82,16 +93,19 @@ void EditLoop() {
         break;
     }
     if (ContinuousPaint) PaintCell(CursorX, CursorY, Brush);
+    ShowMapTitle();
   } while (!QuitRequested);
 }
 
-void ProgramMain() {
+void ProgramMain(std::string_view mapFile) {
   ClearScreen();
   TypeTitle("VURN map maker");
   TypeLine(CreditLine);
-  MapFileName.Assign("map.txt");
+  MapFileName.Assign(mapFile);
+  ShowMapTitle();
   ReadLineDrop();
   LoadMap();
+  ShowMapTitle();
   int16_t driver = VgaDriver, mode = VgaHiMode;
   InitGraph(driver, mode, "");
   DrawScreen();

@@ -1,8 +1,15 @@
 // The program's entry and the key loop.
 #pragma once
 
-// Banner, wait for Enter, first load, graphics, the key loop, exit code 0.
-[[noreturn]] void ProgramMain();
+#include <string_view>
+
+// Banner, wait for Enter, first load of `mapFile`, graphics, the key loop,
+// exit code 0.
+[[noreturn]] void ProgramMain(std::string_view mapFile = "map.txt");
 void EditLoop();
+
+// Puts the map file's name in the window title, with " *" while the map
+// has edits that are not in the file.
+void ShowMapTitle();
 
 extern const char CreditLine[];  // the banner's second line, 23 characters

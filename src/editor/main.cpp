@@ -1,7 +1,114 @@
+// The program's entry: the command line, then the window and the editor.
+#include <getopt.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
 #include "editor/Editor.h"
 #include "platform/System.h"
 
-int main() {
-  OpenPlatform();
-  ProgramMain();
+namespace {
+constexpr int MaxScale = 16;           // as the message below says
+constexpr std::size_t NameLimit = 79;  // the longest name a map file can have
+constexpr int UsageError = 2;
+
+const char Usage[] =
+    "Usage: vurnmap [OPTION]... [FILE]\n"
+    "Edit a level map of the VURN labyrinth game: FILE, or map.txt in the\n"
+    "current folder. The title waits for Enter, then the map shows.\n"
+    "\n"
+    "Options:\n"
+    "  -s, --scale N     open the window at N times 640 x 480 (1 to 16; by\n"
+    "                    default the largest that fits the screen)\n"
+    "  -f, --fullscreen  start in fullscreen\n"
+    "  -h, --help        show this help and end\n"
+    "  -V, --version     show the version and end\n"
+    "\n"
+    "Keys:\n"
+    "  arrow keys      move the cursor      1 ... 9, a, b  choose a brush\n"
+    "  Space           paint the cell       z / x          continuous painting on / off\n"
+    "  s               save (asks a name)   o, O           open another file\n"
+    "  r               reload the file      q, Q           quit (no question asked)\n"
+    "  Alt+Enter, F11  fullscreen on / off\n"
+    "Keys act by their PC codes: PgDn quits, End opens, H K M P move the cursor,\n"
+    "and only lower-case s r a b z x act.\n"
+    "\n"
+    "Exit status: 0 after a quit; the error number after a failure (2 file not\n"
+    "found, 3 path not found, 5 access denied, 101 disk full, 106 not a number);\n"
+    "255 after a break; 1 without a display; 2 for a wrong command line.\n"
+    "The manual page vurnmap(6) tells the whole key table and the file format.\n";
+
+// One line on standard error, then exit code 2: the text, with `quoted`
+// between quotes before `after` when given.
+[[noreturn]] void WrongCommandLine(const char* text, const char* quoted = nullptr,
+                                   const char* after = "") {
+  std::fprintf(stderr, "vurnmap: %s", text);
+  if (quoted) std::fprintf(stderr, "'%s'%s", quoted, after);
+  std::fputs("; try 'vurnmap --help'\n", stderr);
+  std::exit(UsageError);
+}
+
+// Exit code 0 when standard output took everything, else 1 with the cause.
+int FinishOutput() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  std::fprintf(stderr, "vurnmap: standard output: %s\n", std::strerror(errno));
+  return 1;
+}
+
+int ScaleArgument(const char* text) {
+  char* end = nullptr;
+  long scale = std::strtol(text, &end, 10);
+  if (!*text || *end || scale < 1 || scale > MaxScale)
+    WrongCommandLine("--scale takes a whole number from 1 to 16, not ", text);
+  return static_cast<int>(scale);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  static const option Options[] = {{"scale", required_argument, nullptr, 's'},
+                                   {"fullscreen", no_argument, nullptr, 'f'},
+                                   {"help", no_argument, nullptr, 'h'},
+                                   {"version", no_argument, nullptr, 'V'},
+                                   {nullptr, 0, nullptr, 0}};
+  WindowSettings window;
+  opterr = 0;  // the messages below are the program's own
+  for (int c; (c = getopt_long(argc, argv, ":s:fhV", Options, nullptr)) != -1;) {
+    switch (c) {
+      case 's':
+        window.Scale = ScaleArgument(optarg);
+        break;
+      case 'f':
+        window.Fullscreen = true;
+        break;
+      case 'h':
+        std::fputs(Usage, stdout);
+        return FinishOutput();
+      case 'V':
+        std::printf("vurnmap (VURN map maker) %s\n", VURN_VERSION);
+        return FinishOutput();
+      case ':':
+        WrongCommandLine("option --scale needs a number");
+      default: {
+        // A known option that fails can only be a long one given a value.
+        char shortOption[] = {'-', static_cast<char>(optopt), '\0'};
+        if (optopt && std::strchr("fhV", optopt))
+          WrongCommandLine("option ", argv[optind - 1], " takes no value");
+        WrongCommandLine("unknown option ", optopt ? shortOption : argv[optind - 1]);
+      }
+    }
+  }
+  const char* mapFile = "map.txt";
+  if (optind < argc) mapFile = argv[optind++];
+  if (optind < argc) WrongCommandLine("one file at most, and ", argv[optind], " is a second");
+  if (std::strlen(mapFile) > NameLimit) {
+    std::fprintf(stderr, "vurnmap: %s: the name is longer than %zu characters\n", mapFile,
+                 NameLimit);
+    return UsageError;
+  }
+
+  OpenPlatform(window);
+  ProgramMain(mapFile);
 }

@@ -2,8 +2,11 @@
 // clock, tones recorded with their times, and every presented frame kept.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/System.h"
 
 // Script entries: key codes 0..255, or these markers.
 constexpr int ScriptBreak = -1;  // Ctrl-Break pressed at this point
@@ -29,9 +32,11 @@ extern long HeadlessFramesPresented;
 extern uint8_t HeadlessLastFrame[480][640];  // the frame presented last
 extern bool HeadlessKeepFrames;              // also keep every frame below
 extern std::vector<std::vector<uint8_t>> HeadlessFrames;
-extern bool HeadlessGraphicsFails;  // InitGraph cannot enter graphics
-extern uint64_t HeadlessSeed;       // what the "time of day" seeds with
-extern bool HeadlessEchoStdout;     // also pass stdout writes to fd 1
+extern bool HeadlessGraphicsFails;     // InitGraph cannot enter graphics
+extern uint64_t HeadlessSeed;          // what the "time of day" seeds with
+extern bool HeadlessEchoStdout;        // also pass stdout writes to fd 1
+extern std::string HeadlessTitle;      // the window title shown last
+extern WindowSettings HeadlessWindow;  // what OpenPlatform was given
 
 // Resets the twin and the state of every platform and runtime module (the
 // map model above them has ResetMapModel) for a new run.

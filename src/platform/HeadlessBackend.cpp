@@ -24,6 +24,8 @@ std::vector<std::vector<uint8_t>> HeadlessFrames;
 bool HeadlessGraphicsFails = false;
 uint64_t HeadlessSeed = 12345;
 bool HeadlessEchoStdout = false;
+std::string HeadlessTitle = "VURN map maker";
+WindowSettings HeadlessWindow;
 
 namespace {
 std::deque<int> Script;
@@ -73,6 +75,7 @@ void HeadlessReset() {
   HeadlessGraphicsFails = false;
   HeadlessSeed = 12345;
   HeadlessEchoStdout = false;
+  HeadlessTitle = "VURN map maker";
   ToneStart = -1;
   ToneHertz = 0;
   // Every platform and runtime module's own state, each reset beside it.
@@ -101,9 +104,14 @@ int HeadlessRun(void (*body)()) {
   return 0;
 }
 
-void OpenPlatform() {
+void OpenPlatform(const WindowSettings& settings) {
+  HeadlessWindow = settings;
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGINT, InterruptHandler);
+}
+
+void ShowWindowTitle(std::string_view title) {
+  HeadlessTitle = title;
 }
 
 void WriteStandardOutput(const char* bytes, std::size_t size) {

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/Backend.h"
@@ -175,12 +176,40 @@ void WindowEvent(const SDL_WindowEvent& w) {
   }
 }
 
+// Alt+Enter and F11 switch desktop fullscreen on and off; they are the
+// window's own keys and never reach the program.
+bool IsFullscreenKey(const SDL_Keysym& key) {
+  if (key.scancode == SDL_SCANCODE_F11) return true;
+  bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
+  return enter && (key.mod & KMOD_ALT) && !(key.mod & KMOD_CTRL);
+}
+
+void ToggleFullscreen() {
+  bool on = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(Window, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  RedrawWanted = true;
+}
+
+// The window's scale at start: as asked, else the largest that fits the
+// usable area of the first display.
+int StartScale(const WindowSettings& settings) {
+  if (settings.Scale > 0) return settings.Scale;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  return FittingScale(usable.w, usable.h);
+}
+
 void HandleEvent(const SDL_Event& e) {
   // Text that is a key's own arrives right behind its key press.
   if (e.type != SDL_TEXTINPUT && e.type != SDL_KEYDOWN) DropNextText = false;
   switch (e.type) {
     case SDL_KEYDOWN:
-      KeyDown(e.key.keysym);
+      if (IsFullscreenKey(e.key.keysym)) {
+        if (!e.key.repeat) ToggleFullscreen();
+        DropNextText = true;
+      } else {
+        KeyDown(e.key.keysym);
+      }
       break;
     case SDL_TEXTINPUT:
       TextTyped(e.text.text);
@@ -212,7 +241,7 @@ void TakeEvents() {
 
 // ---- The platform's part of the program ----
 
-void OpenPlatform() {
+void OpenPlatform(const WindowSettings& settings) {
   std::signal(SIGPIPE, SIG_IGN);
   struct sigaction interrupt {};
   interrupt.sa_handler = InterruptHandler;
@@ -233,8 +262,10 @@ void OpenPlatform() {
     SDL_SetError("no display");
     CannotOpenWindow();
   }
+  int scale = StartScale(settings);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | (settings.Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   Window = SDL_CreateWindow("VURN map maker", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            FrameWidth, FrameHeight, SDL_WINDOW_RESIZABLE);
+                            FrameWidth * scale, FrameHeight * scale, flags);
   if (!Window) CannotOpenWindow();
   SDL_SetWindowMinimumSize(Window, FrameWidth, FrameHeight);
   Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED);
@@ -251,6 +282,33 @@ void OpenPlatform() {
   OpenAudio();
   UnmuteStandardError(saved);
   FrameChanged = true;
+}
+
+void ShowWindowTitle(std::string_view title) {
+  // As UTF-8, each byte of a broken sequence (or a control) as '?'.
+  static char shown[1024], last[1024] = "VURN map maker";
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < title.size() && n + 5 < sizeof shown;) {
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(title[k]); };
+    unsigned char c = byte(i);
+    std::size_t length = c < 0x80             ? 1
+                         : (c & 0xE0) == 0xC0 ? 2
+                         : (c & 0xF0) == 0xE0 ? 3
+                         : (c & 0xF8) == 0xF0 ? 4
+                                              : 0;
+    bool whole = length > 0 && i + length <= title.size();
+    for (std::size_t k = 1; whole && k < length; ++k) whole = (byte(i + k) & 0xC0) == 0x80;
+    if (!whole || c < 0x20 || c == 0x7F) {
+      shown[n++] = '?';
+      ++i;
+      continue;
+    }
+    for (std::size_t k = 0; k < length; ++k) shown[n++] = title[i++];
+  }
+  shown[n] = '\0';
+  if (std::strcmp(shown, last) == 0) return;
+  std::memcpy(last, shown, n + 1);
+  SDL_SetWindowTitle(Window, shown);
 }
 
 void WriteStandardOutput(const char* bytes, std::size_t size) {

@@ -1,8 +1,28 @@
 // Opening the platform. The process side (standard output, the end of the
 // program) is declared in runtime/Process.h and implemented by each backend.
 #pragma once
+#include <string_view>
+
 #include "runtime/Process.h"
+
+// How the window opens, from the command line.
+struct WindowSettings {
+  int Scale = 0;            // whole multiple of 640 x 480; 0: the largest that fits
+  bool Fullscreen = false;  // desktop fullscreen from the start
+};
+
+// The largest whole scale whose 640 x 480 frame fits in nine tenths of a
+// usable desktop area of width x height pixels; at least 1.
+constexpr int FittingScale(int width, int height) {
+  int byWidth = width * 9 / 10 / 640, byHeight = height * 9 / 10 / 480;
+  int scale = byWidth < byHeight ? byWidth : byHeight;
+  return scale < 1 ? 1 : scale;
+}
 
 // Opens the window (or the headless twin). Run first, before anything else:
 // without a display the program says so on standard error and ends with 1.
-void OpenPlatform();
+void OpenPlatform(const WindowSettings& settings = {});
+
+// The window's title; the twin records it. Bytes that are no UTF-8 show as
+// '?' in the window.
+void ShowWindowTitle(std::string_view title);

@@ -315,11 +315,19 @@ struct Program {
 
 // ---- The window ----
 
+// The program's title: WindowTitle, then " - " and the map file's name once
+// one is set.
+inline bool IsProgramTitle(std::string_view title) {
+  std::string_view head = WindowTitle;
+  return title.substr(0, head.size()) == head &&
+         (title.size() == head.size() || title.substr(head.size(), 3) == " - ");
+}
+
 inline bool HasTitle(Display* dpy, Window w) {
   bool match = false;
   char* name = nullptr;
   if (XFetchName(dpy, w, &name) && name) {
-    match = std::strcmp(name, WindowTitle) == 0;
+    match = IsProgramTitle(name);
     XFree(name);
   }
   if (match) return true;
@@ -331,7 +339,7 @@ inline bool HasTitle(Display* dpy, Window w) {
                          XInternAtom(dpy, "UTF8_STRING", False), &type, &format, &count, &after,
                          &data) == Success &&
       data) {
-    match = format == 8 && std::string_view(reinterpret_cast<char*>(data), count) == WindowTitle;
+    match = format == 8 && IsProgramTitle(std::string_view(reinterpret_cast<char*>(data), count));
     XFree(data);
   }
   return match;
