@@ -302,7 +302,9 @@ TEST_P(StartSize, WindowAndFrameScale) {
   ExpectShows(TwinPicture("map.txt", SampleMap(), "\r"), c.Width, c.Height, "Enter");
   bool fullscreen = c.Width == DisplayWidth(Server.Dpy, 0);
   EXPECT_EQ(Servant.On, fullscreen) << "whether the window asks to be fullscreen";
-  if (!fullscreen) EXPECT_EQ(Servant.Requests, 0);
+  if (!fullscreen) {
+    EXPECT_EQ(Servant.Requests, 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, StartSize, ::testing::ValuesIn(StartCases),
