@@ -77,7 +77,8 @@ TEST_F(FileWindowTest, OpensTheFileGivenNamesItInTheTitleAndReloadsIt) {
   // A save writes what the name prompt is given, and the title follows it.
   ASSERT_NO_FATAL_FAILURE(Press(Type("s1\r2\rcopy.txt\r")));
   ExpectTitle("VURN map maker - copy.txt");
-  EXPECT_EQ(ReadFileBytes(RealDir.Path + "/copy.txt"), MapFileText(1, 2, {"", "   $$$ %%%", "  1 2 3"}, '#'));
+  EXPECT_EQ(ReadFileBytes(RealDir.Path + "/copy.txt"),
+            MapFileText(1, 2, {"", "   $$$ %%%", "  1 2 3"}, '#'));
   ASSERT_NO_FATAL_FAILURE(Press(Type("q")));
   EXPECT_EQ(Real.WaitForExit(), 0);
   EXPECT_EQ(Real.Stdout, "");
@@ -90,7 +91,8 @@ TEST_F(FileWindowTest, AMissingFileEndsWithError2AfterTheWaitForEnter) {
   EXPECT_FALSE(Real.HasEnded()) << "the program should wait for Enter first";
   ASSERT_NO_FATAL_FAILURE(Press(Type("\r")));
   EXPECT_EQ(Real.WaitForExit(), 2);
-  EXPECT_TRUE(std::regex_match(Real.Stdout, std::regex("Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
+  EXPECT_TRUE(std::regex_match(Real.Stdout,
+                               std::regex("Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
       << Real.Stdout;
 }
 
