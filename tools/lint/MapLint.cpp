@@ -394,10 +394,15 @@ void CheckLevel(LintState& s, long gridStart, long scoreOffset) {
   if (starts == 0)
     Add(s, "no-start", 0, 0, "no start cell (S): the editor's cursor stays where it was");
   if (exits == 0) Add(s, "no-exit", 0, 0, "no exit cell (X)");
+  auto count = [](int n, const char* one, const char* many) {
+    return Format("%d %s", n, n == 1 ? one : many);
+  };
   if (keys < doors)
-    Add(s, "keys-doors", 0, 0, Format("%d doors (%%) but only %d keys ($)", doors, keys));
+    Add(s, "keys-doors", 0, 0,
+        count(doors, "door", "doors") + " (%) but only " + count(keys, "key", "keys") + " ($)");
   else if (keys > doors)
-    Add(s, "keys-doors", 0, 0, Format("%d keys ($) but only %d doors (%%)", keys, doors));
+    Add(s, "keys-doors", 0, 0,
+        count(keys, "key", "keys") + " ($) but only " + count(doors, "door", "doors") + " (%)");
 }
 
 void AppendJsonString(std::string& out, std::string_view text) {
