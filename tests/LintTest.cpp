@@ -67,8 +67,8 @@ void PrintTo(const Place& p, std::ostream* out) {
 
 std::vector<Place> PlacesOf(const std::string& bytes) {
   std::vector<Place> places;
-  for (const LintFinding& f :
-       LintMapBytes(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<long>(bytes.size())))
+  for (const LintFinding& f : LintMapBytes(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                           static_cast<long>(bytes.size())))
     places.push_back({f.Kind, f.Line, f.Column});
   return places;
 }
@@ -88,55 +88,70 @@ const Place Size{"file-size", 42, 1};
 
 const LintCase LintCases[] = {
     {"clean level", Base, {}},
-    {"row ended by LF alone", [] { return LfAfterLine(Base(), 7); },
+    {"row ended by LF alone",
+     [] { return LfAfterLine(Base(), 7); },
      {{"lf-line-end", 7, 65}, Size}},
-    {"every line ended by LF alone", [] { return AllLf(Base()); },
+    {"every line ended by LF alone",
+     [] { return AllLf(Base()); },
      {{"points-score", 1, 1},
       {"lf-line-end", 1, 4},
       {"rows-start", 1, 4},
       Size,
       {"no-start", 0, 0},
       {"no-exit", 0, 0}}},
-    {"first line ended by LF alone", [] { return LfAfterLine(Base(), 1); },
+    {"first line ended by LF alone",
+     [] { return LfAfterLine(Base(), 1); },
      {{"lf-line-end", 1, 4}, {"rows-start", 1, 4}}},
-    {"row one byte short", [] { return WithRow(5, "#" + std::string(61, ' ') + "#"); },
+    {"row one byte short",
+     [] { return WithRow(5, "#" + std::string(61, ' ') + "#"); },
      {{"row-length", 7, 64}, Size}},
-    {"row one byte long", [] { return WithRow(5, "#" + std::string(63, ' ') + "#"); },
+    {"row one byte long",
+     [] { return WithRow(5, "#" + std::string(63, ' ') + "#"); },
      {{"row-length", 7, 65}, Size}},
-    {"last row short", [] { return WithRow(39, std::string(60, '#')); },
+    {"last row short",
+     [] { return WithRow(39, std::string(60, '#')); },
      {{"row-length", 41, 61}, Size}},
-    {"text after the two numbers", [] { return Text(BaseRows(), "1 5 hard"); },
+    {"text after the two numbers",
+     [] { return Text(BaseRows(), "1 5 hard"); },
      {{"first-line-junk", 1, 5}}},
-    {"minimal score that wraps", [] { return Text(BaseRows(), "65537 5"); },
+    {"minimal score that wraps",
+     [] { return Text(BaseRows(), "65537 5"); },
      {{"number-wraps", 1, 1}}},
-    {"hexadecimal minimal score that wraps", [] { return Text(BaseRows(), "$10001 5"); },
+    {"hexadecimal minimal score that wraps",
+     [] { return Text(BaseRows(), "$10001 5"); },
      {{"number-wraps", 1, 1}}},
-    {"wave depth that wraps", [] { return Text(BaseRows(), "1 70000"); },
-     {{"number-wraps", 1, 3}}},
+    {"wave depth that wraps", [] { return Text(BaseRows(), "1 70000"); }, {{"number-wraps", 1, 3}}},
     {"no wave depth", [] { return Text(BaseRows(), "1"); }, {{"wave-depth-missing", 1, 2}}},
-    {"wave depth no numeral", [] { return Text(BaseRows(), "1 5x"); },
-     {{"first-line-junk", 1, 3}}},
-    {"minimal score no numeral", [] { return Text(BaseRows(), "1x 5"); },
+    {"wave depth no numeral", [] { return Text(BaseRows(), "1 5x"); }, {{"first-line-junk", 1, 3}}},
+    {"minimal score no numeral",
+     [] { return Text(BaseRows(), "1x 5"); },
      {{"number-invalid", 1, 1}}},
-    {"minimal score cut after 32 bytes", [] { return Text(BaseRows(), std::string(40, '0') + "1 5"); },
+    {"minimal score cut after 32 bytes",
+     [] { return Text(BaseRows(), std::string(40, '0') + "1 5"); },
      {{"number-cut", 1, 1}}},
-    {"number on the second line", [] { return "\r\n" + Base(); },
+    {"number on the second line",
+     [] { return "\r\n" + Base(); },
      {{"number-not-on-first-line", 2, 1}}},
-    {"byte 26 on the first line", [] { return Text(BaseRows(), "1 5\x1a"); },
+    {"byte 26 on the first line",
+     [] { return Text(BaseRows(), "1 5\x1a"); },
      {{"rows-start", 1, 5}}},
     {"byte of no cell kind", [] { return WithCell(10, 3, 'x'); }, {{"no-cell-code", 5, 11}}},
     {"tab in a row", [] { return WithCell(20, 4, '\t'); }, {{"no-cell-code", 6, 21}}},
-    {"bytes after the last row", [] { return Base() + "\r\n"; },
+    {"bytes after the last row",
+     [] { return Base() + "\r\n"; },
      {{"after-last-row", 42, 1}, {"file-size", 43, 1}}},
-    {"two rows missing", [] {
+    {"two rows missing",
+     [] {
        auto rows = BaseRows();
        rows.resize(38);
        return Text(rows);
      },
      {{"rows-missing", 40, 1}, {"file-size", 40, 1}}},
-    {"no line end after the last row", [] { return Base().substr(0, Base().size() - 2); },
+    {"no line end after the last row",
+     [] { return Base().substr(0, Base().size() - 2); },
      {{"file-size", 41, 65}}},
-    {"empty file", [] { return std::string(); },
+    {"empty file",
+     [] { return std::string(); },
      {{"number-missing", 1, 1},
       {"rows-missing", 1, 1},
       {"file-size", 1, 1},
@@ -145,18 +160,24 @@ const LintCase LintCases[] = {
     {"no start", [] { return WithCell(1, 1, ' '); }, {{"no-start", 0, 0}}},
     {"two starts", [] { return WithCell(5, 3, 'S'); }, {{"several-starts", 5, 6}}},
     {"no exit", [] { return WithCell(5, 1, ' '); }, {{"no-exit", 0, 0}}},
-    {"minimal score above the points and meaters", [] { return Text(BaseRows(), "3 5"); },
+    {"minimal score above the points and meaters",
+     [] { return Text(BaseRows(), "3 5"); },
      {{"points-score", 1, 1}}},
-    {"a meater scores", [] { return Text([] {
-                                           auto rows = BaseRows();
-                                           rows[2][2] = '*';
-                                           return rows;
-                                         }(),
-                                         "2 5"); },
+    {"a meater scores",
+     [] {
+       return Text(
+           [] {
+             auto rows = BaseRows();
+             rows[2][2] = '*';
+             return rows;
+           }(),
+           "2 5");
+     },
      {}},
     {"more doors than keys", [] { return WithCell(3, 1, ' '); }, {{"keys-doors", 0, 0}}},
     {"more keys than doors", [] { return WithCell(4, 1, '$'); }, {{"keys-doors", 0, 0}}},
-    {"walled-in exit", [] {
+    {"walled-in exit",
+     [] {
        auto rows = BaseRows();
        rows[1] = "#S.$%" + std::string(58, ' ') + "#";
        rows[10].replace(10, 3, "###");
@@ -165,7 +186,8 @@ const LintCase LintCases[] = {
        return Text(rows);
      },
      {{"unreachable", 13, 12}}},
-    {"point behind a diagonal gap", [] {
+    {"point behind a diagonal gap",
+     [] {
        auto rows = BaseRows();
        rows[10].replace(10, 3, " # ");
        rows[11].replace(10, 3, "#.#");
@@ -173,7 +195,8 @@ const LintCase LintCases[] = {
        return Text(rows, "1 5");
      },
      {{"unreachable", 13, 12}}},
-    {"walled-in key", [] {
+    {"walled-in key",
+     [] {
        auto rows = BaseRows();
        rows[1] = "#S.#$#X" + std::string(56, ' ') + "#";
        rows[2].replace(3, 3, "###");
@@ -181,7 +204,8 @@ const LintCase LintCases[] = {
        return Text(rows);
      },
      {{"unreachable", 3, 5}}},
-    {"minimal score above the reachable points", [] {
+    {"minimal score above the reachable points",
+     [] {
        auto rows = BaseRows();
        rows[10].replace(10, 3, "###");
        rows[11].replace(10, 3, "#.#");
@@ -229,8 +253,9 @@ TEST(LintMessages, TellWhatTheEditorWillDo) {
   auto rows = BaseRows();
   rows[3][10] = 'x';
   rows[3][20] = 'y';
-  EXPECT_EQ(Only(Lint(Text(rows))).Message,
-            "'x' (120) is no cell code: the editor shows an empty cell (2 such bytes on this line)");
+  EXPECT_EQ(
+      Only(Lint(Text(rows))).Message,
+      "'x' (120) is no cell code: the editor shows an empty cell (2 such bytes on this line)");
   EXPECT_EQ(Only(Lint(WithCell(5, 3, 'S'))).Message,
             "2 start cells: the editor's cursor goes to the last one read, here (column 5, row 3 "
             "of the map)");

@@ -186,8 +186,8 @@ INSTANTIATE_TEST_SUITE_P(Options, RenderWrongUseTest, testing::ValuesIn(WrongUse
 TEST(RenderProgram, HelpAndVersion) {
   ToolResult help = Render({"--help"});
   EXPECT_EQ(help.ExitCode, 0);
-  EXPECT_EQ(help.Stdout.rfind("Usage: vurnmap-render [--scale N] [--cursor X,Y] [-o OUT.png] MAP...\n",
-                              0),
+  EXPECT_EQ(help.Stdout.rfind(
+                "Usage: vurnmap-render [--scale N] [--cursor X,Y] [-o OUT.png] MAP...\n", 0),
             0u);
   ToolResult version = Render({"--version"});
   EXPECT_EQ(version.ExitCode, 0);

@@ -12,7 +12,7 @@ struct PngPicture {
   bool Read = false;
   uint32_t Width = 0, Height = 0;
   int ColourType = -1;
-  int BitDepth = 0;  // as stored in the file, before unpacking
+  int BitDepth = 0;               // as stored in the file, before unpacking
   std::vector<uint32_t> Palette;  // 0xRRGGBB
   std::vector<uint8_t> Indices;   // Width x Height, row by row
 };
