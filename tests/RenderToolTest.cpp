@@ -139,6 +139,7 @@ TEST(RenderProgram, UnwritablePictureIsAnErrorNamingIt) {
     ToolResult full = Render({"-o", "/dev/full", "level.txt"});
     EXPECT_EQ(full.ExitCode, 1);
     EXPECT_EQ(full.Stderr, "vurnmap-render: /dev/full: No space left on device\n");
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full")) << "the device must stay";
   }
 }
 

@@ -237,8 +237,9 @@ void CheckGridStart(LintState& s, long numberLine, long gridStart) {
   }
 }
 
-const char* Columns(long n) {
-  return n == 1 ? "column" : "columns";
+// "1 byte", "2 bytes".
+std::string Count(long n, const char* one, const char* many) {
+  return Format("%ld %s", n, n == 1 ? one : many);
 }
 
 // Each row line: its length, its bytes, and how many of the 40 there are.
@@ -256,11 +257,11 @@ void CheckRows(LintState& s, long numberLine) {
     int lineNumber = static_cast<int>(index) + 1;
     if (line.Length != MapWidth) {
       long move = MapWidth - line.Length;  // > 0: the editor's later rows begin further on
-      std::string below =
-          k == MapHeight - 1
-              ? std::string()
-              : Format(", so the rows below move %ld %s %s", move < 0 ? -move : move,
-                       Columns(move < 0 ? -move : move), move > 0 ? "left" : "right");
+      std::string below = k == MapHeight - 1
+                              ? std::string()
+                              : ", so the rows below move " +
+                                    Count(move < 0 ? -move : move, "column", "columns") +
+                                    (move > 0 ? " left" : " right");
       Add(s, "row-length", lineNumber, static_cast<int>(std::min<long>(line.Length, MapWidth)) + 1,
           Format("row %ld is %ld bytes long, not 64: the editor takes 64 bytes for each row%s", k,
                  line.Length, below.c_str()));
@@ -282,7 +283,8 @@ void CheckRows(LintState& s, long numberLine) {
   if (last + 1 < static_cast<long>(s.Lines.size())) {
     long start = s.Lines[last + 1].Start;
     AddAt(s, "after-last-row", start,
-          Format("%ld bytes after the last row: the editor does not read them", s.Size - start));
+          Count(s.Size - start, "byte", "bytes") +
+              " after the last row: the editor does not read them");
   }
 }
 
@@ -394,9 +396,7 @@ void CheckLevel(LintState& s, long gridStart, long scoreOffset) {
   if (starts == 0)
     Add(s, "no-start", 0, 0, "no start cell (S): the editor's cursor stays where it was");
   if (exits == 0) Add(s, "no-exit", 0, 0, "no exit cell (X)");
-  auto count = [](int n, const char* one, const char* many) {
-    return Format("%d %s", n, n == 1 ? one : many);
-  };
+  auto count = [](int n, const char* one, const char* many) { return Count(n, one, many); };
   if (keys < doors)
     Add(s, "keys-doors", 0, 0,
         count(doors, "door", "doors") + " (%) but only " + count(keys, "key", "keys") + " ($)");
@@ -466,8 +466,8 @@ std::vector<LintFinding> LintMapBytes(const uint8_t* bytes, long size) {
   long expectedSize = rowsStart + GridBytes;
   if (size != expectedSize)
     AddAt(s, "file-size", size,
-          Format("the file is %ld bytes; with its first line of %ld bytes a map file is %ld", size,
-                 rowsStart, expectedSize));
+          "the file is " + Count(size, "byte", "bytes") + "; with its first line of " +
+              Count(rowsStart, "byte", "bytes") + Format(" a map file is %ld", expectedSize));
 
   DecodeMapFile(bytes, size);
   CheckLevel(s, gridStart, runStart >= 0 ? runStart : 0);

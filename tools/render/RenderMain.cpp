@@ -2,6 +2,7 @@
 // loading, with the editor's own drawing code on the surface of the headless
 // backend, and writes each picture as an indexed PNG of the 16 colours.
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -139,6 +140,10 @@ bool RenderOne(const std::string& map, const std::string& out, int scale, bool w
     Complain(shownMap + ": standard output is a terminal; name a file with -o");
     return false;
   }
+  // Only a regular file that this run wrote is removed after a failure,
+  // never a device or anything else that the name already stood for.
+  struct stat before;
+  bool wasOther = !toStdout && lstat(out.c_str(), &before) == 0 && !S_ISREG(before.st_mode);
   FILE* file = toStdout ? stdout : std::fopen(out.c_str(), "wb");
   std::string shownOut = toStdout ? "standard output" : out;
   if (!file) {
@@ -151,7 +156,9 @@ bool RenderOne(const std::string& map, const std::string& out, int scale, bool w
   if (!toStdout && std::fclose(file) != 0 && cause.empty()) cause = std::strerror(errno);
   if (!cause.empty()) {
     Complain(shownOut + ": " + cause);
-    if (!toStdout) std::remove(out.c_str());
+    struct stat after;
+    if (!toStdout && !wasOther && lstat(out.c_str(), &after) == 0 && S_ISREG(after.st_mode))
+      std::remove(out.c_str());
     return false;
   }
   return true;
