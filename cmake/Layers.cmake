@@ -37,6 +37,7 @@ target_include_directories(vurn_platform PUBLIC ${VURN_ROOT_platform})
 target_link_libraries(vurn_platform PUBLIC vurn_runtime)
 
 add_library(vurn_map STATIC
+  ${VURN_SOURCE_ROOT}/src/map/MapDecode.cpp
   ${VURN_SOURCE_ROOT}/src/map/MapFile.cpp
   ${VURN_SOURCE_ROOT}/src/map/MapModel.cpp)
 target_include_directories(vurn_map PUBLIC ${VURN_ROOT_map})

@@ -19,6 +19,8 @@ rm "$dest/.log"
 
 listed() { (cd "$dest" && find . ! -type d | sed 's/^\.//' | LC_ALL=C sort); }
 expected="/usr/bin/vurnmap
+/usr/bin/vurnmap-lint
+/usr/bin/vurnmap-render
 /usr/share/applications/org.vurn.vurnmap.desktop
 /usr/share/icons/hicolor/128x128/apps/vurnmap.png
 /usr/share/icons/hicolor/16x16/apps/vurnmap.png
@@ -26,6 +28,8 @@ expected="/usr/bin/vurnmap
 /usr/share/icons/hicolor/32x32/apps/vurnmap.png
 /usr/share/icons/hicolor/48x48/apps/vurnmap.png
 /usr/share/icons/hicolor/64x64/apps/vurnmap.png
+/usr/share/man/man6/vurnmap-lint.6
+/usr/share/man/man6/vurnmap-render.6
 /usr/share/man/man6/vurnmap.6
 /usr/share/metainfo/org.vurn.vurnmap.metainfo.xml"
 got=$(listed)
@@ -53,10 +57,12 @@ said=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli va
 grep -q '<launchable type="desktop-id">org.vurn.vurnmap.desktop</launchable>' "$metainfo" ||
   fail "the metadata launches another desktop entry"
 
-page=$dest/usr/share/man/man6/vurnmap.6
-warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >"$dest/page.txt") || fail "man: $warnings"
-[ -z "$warnings" ] || fail "man warns: $warnings"
-[ "$(wc -L <"$dest/page.txt")" -le 80 ] || fail "the page is wider than 80 columns"
+for name in vurnmap-lint vurnmap-render vurnmap; do
+  page=$dest/usr/share/man/man6/$name.6
+  warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >"$dest/page.txt") || fail "man $name: $warnings"
+  [ -z "$warnings" ] || fail "man $name warns: $warnings"
+  [ "$(wc -L <"$dest/page.txt")" -le 80 ] || fail "the page of $name is wider than 80 columns"
+done
 for section in NAME SYNOPSIS OPTIONS KEYS "FILE FORMAT" "EXIT STATUS" FILES EXAMPLES; do
   grep -qx "$section" "$dest/page.txt" || fail "the page has no section $section"
 done

@@ -34,15 +34,6 @@ struct FileSource {
   void Take() { ++Position; }
 };
 
-struct MemorySource {
-  const uint8_t* Bytes;
-  long Size;
-  long Position = 0;
-
-  int Peek() const { return Position < Size ? Bytes[Position] : EndOfSource; }
-  void Take() { ++Position; }
-};
-
 int FormatNumeral(int16_t value, uint8_t* out) {
   char digits[8];
   int n = std::snprintf(digits, sizeof digits, "%d", value);
@@ -59,11 +50,6 @@ void LoadMap() {
   FileCloseRead(source.Handle);
   CheckIo(StopSite::MapClose);
   NoteMapInFile();
-}
-
-bool DecodeMapFile(const uint8_t* bytes, long size) {
-  MemorySource source{bytes, size};
-  return ReadMapFrom(source);
 }
 
 int FormatMapFile(int16_t minScore, int16_t waveDepth, uint8_t* out) {

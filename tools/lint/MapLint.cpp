@@ -1,0 +1,520 @@
+#include "lint/MapLint.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+
+#include "map/MapFile.h"
+#include "map/MapModel.h"
+#include "map/MapReading.h"
+#include "runtime/NumberRule.h"
+
+const char ReachabilityNote[] =
+    "assuming the game's moves: up, down, left or right onto any cell but a block";
+
+const char ScoreNote[] = "assuming each point and each meater scores one";
+
+namespace {
+constexpr long RowBytes = MapWidth + 2;  // a row's cells and the two bytes dropped after them
+constexpr long GridBytes = RowBytes * MapHeight;
+
+// A line of the file as a text editor shows it: ended by LF, with a CR right
+// before that LF counted as part of the line end.
+struct Line {
+  long Start;
+  long Length;    // without the line end
+  int EndLength;  // 2 for CR LF, 1 for LF alone, 0 for a last line without one
+};
+
+// The editor's reader over the bytes, noting where the first number's run
+// begins (the first byte above 32 that the number rule takes).
+struct TrackedSource {
+  const uint8_t* Bytes;
+  long Size;
+  long Position = 0;
+  long RunStart = -1;
+
+  int Peek() const { return Position < Size ? Bytes[Position] : EndOfSource; }
+  void Take() {
+    if (RunStart < 0 && Bytes[Position] > 32) RunStart = Position;
+    ++Position;
+  }
+};
+
+// What one run of the checks works on.
+struct LintState {
+  const uint8_t* Bytes;
+  long Size;
+  std::vector<Line> Lines;
+  std::vector<LintFinding> Findings;
+};
+
+std::vector<Line> SplitLines(const uint8_t* bytes, long size) {
+  std::vector<Line> lines;
+  long start = 0;
+  for (long i = 0; i < size; ++i) {
+    if (bytes[i] != 10) continue;
+    bool cr = i > start && bytes[i - 1] == 13;
+    lines.push_back({start, i - start - (cr ? 1 : 0), cr ? 2 : 1});
+    start = i + 1;
+  }
+  if (start < size) lines.push_back({start, size - start, 0});
+  return lines;
+}
+
+// The line (from 0) and column (from 1) of a byte; the end of the file is
+// the place right after the last byte.
+void PlaceOf(const LintState& s, long offset, int& line, int& column) {
+  if (s.Lines.empty()) {
+    line = 0;
+    column = 1;
+    return;
+  }
+  if (offset >= s.Size) {
+    const Line& last = s.Lines.back();
+    if (last.EndLength > 0) {
+      line = static_cast<int>(s.Lines.size());
+      column = 1;
+    } else {
+      line = static_cast<int>(s.Lines.size()) - 1;
+      column = static_cast<int>(last.Length) + 1;
+    }
+    return;
+  }
+  auto after = std::upper_bound(s.Lines.begin(), s.Lines.end(), offset,
+                                [](long o, const Line& l) { return o < l.Start; });
+  line = static_cast<int>(after - s.Lines.begin()) - 1;
+  column = static_cast<int>(offset - s.Lines[line].Start) + 1;
+}
+
+void Add(LintState& s, const char* kind, int line, int column, std::string message) {
+  s.Findings.push_back({kind, line, column, std::move(message)});
+}
+
+// A finding at a byte of the file (line numbers from 1 in the finding).
+void AddAt(LintState& s, const char* kind, long offset, std::string message) {
+  int line, column;
+  PlaceOf(s, offset, line, column);
+  Add(s, kind, line + 1, column, std::move(message));
+}
+
+std::string Format(const char* format, auto... values) {
+  char text[256];
+  std::snprintf(text, sizeof text, format, values...);
+  return text;
+}
+
+// A byte as a message shows it: printable ones quoted, the rest by number.
+std::string ByteName(uint8_t b) {
+  if (b > 32 && b < 127) return Format("'%c' (%d)", b, b);
+  switch (b) {
+    case 9:
+      return "a tab (9)";
+    case 13:
+      return "a CR (13)";
+    case 26:
+      return "byte 26";
+  }
+  return Format("byte %d", b);
+}
+
+// A piece of the file's text for a message, unprintable bytes as \xNN.
+std::string Quoted(const uint8_t* bytes, long length) {
+  std::string text = "'";
+  for (long i = 0; i < length && i < 24; ++i) {
+    uint8_t b = bytes[i];
+    text += b >= 32 && b < 127 && b != '\'' && b != '\\' ? std::string(1, static_cast<char>(b))
+                                                         : Format("\\x%02X", b);
+  }
+  return text + (length > 24 ? "...'" : "'");
+}
+
+// The value a numeral stands for before the editor keeps its low 16 bits;
+// only called on runs that the number rule accepts.
+long long NumeralValue(const uint8_t* run, long length) {
+  long i = 0;
+  bool negative = false;
+  if (run[0] == '+' || run[0] == '-') {
+    negative = run[0] == '-';
+    i = 1;
+  }
+  long long value = 0;
+  if (run[i] == '$') {
+    for (++i; i < length; ++i) {
+      int c = run[i];
+      int digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+      value = value * 16 + digit;
+    }
+  } else {
+    for (; i < length; ++i) value = value * 10 + (run[i] - '0');
+  }
+  return negative ? -value : value;
+}
+
+int16_t Low16(long long value) {
+  return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF));
+}
+
+// The numbers on the line of the first number: a value that wraps, a run
+// cut after 32 bytes, the wave-searching depth missing or no numeral, and
+// text after the two numbers.
+void CheckNumberLine(LintState& s, const Line& line, long runStart, long runEnd) {
+  const uint8_t* b = s.Bytes;
+  long lineEnd = line.Start + line.Length;
+  long tokenEnd = runEnd;
+  while (tokenEnd < lineEnd && b[tokenEnd] > 32) ++tokenEnd;
+  if (tokenEnd > runEnd) {
+    AddAt(s, "number-cut", runStart,
+          Format("the minimal score %s is longer than %d bytes: the editor reads only the first "
+                 "%d",
+                 Quoted(b + runStart, tokenEnd - runStart).c_str(), NumeralRunLimit,
+                 NumeralRunLimit));
+  } else {
+    long long value = NumeralValue(b + runStart, runEnd - runStart);
+    if (value < -32768 || value > 32767)
+      AddAt(s, "number-wraps", runStart,
+            Format("the minimal score %lld lies outside -32768..32767: the editor reads it as %d",
+                   value, Low16(value)));
+  }
+  // The tokens after it, separated by blanks and other bytes of code 32 or less.
+  int token = 0;
+  for (long i = tokenEnd; i < lineEnd;) {
+    if (b[i] <= 32) {
+      ++i;
+      continue;
+    }
+    long start = i;
+    while (i < lineEnd && b[i] > 32) ++i;
+    long length = i - start;
+    ++token;
+    int16_t ignored;
+    if (token == 1 && length <= NumeralRunLimit && ParseNumeral(b + start, length, ignored)) {
+      long long value = NumeralValue(b + start, length);
+      if (value < -32768 || value > 32767)
+        AddAt(s, "number-wraps", start,
+              Format("the wave-searching depth %lld lies outside -32768..32767: as a 16-bit "
+                     "number it is %d",
+                     value, Low16(value)));
+      continue;
+    }
+    AddAt(s, "first-line-junk", start,
+          token == 1 ? Format("%s stands where the wave-searching depth should be",
+                              Quoted(b + start, length).c_str())
+                     : Format("%s after the two numbers: the editor skips the rest of the line",
+                              Quoted(b + start, lineEnd - start).c_str()));
+    if (token > 1) return;
+  }
+  if (token == 0)
+    Add(s, "wave-depth-missing", static_cast<int>(&line - s.Lines.data()) + 1,
+        static_cast<int>(line.Length) + 1, "no wave-searching depth after the minimal score");
+}
+
+// Where the rows begin when that is not the line after the first number.
+void CheckGridStart(LintState& s, long numberLine, long gridStart) {
+  const Line& line = s.Lines[numberLine];
+  long expected = line.Start + line.Length + line.EndLength;
+  if (gridStart == expected) return;
+  int at = static_cast<int>(numberLine) + 1, column = static_cast<int>(line.Length) + 1;
+  bool afterCr = gridStart > 0 &&
+                 (s.Bytes[gridStart - 1] == 13 ||
+                  (s.Bytes[gridStart - 1] == 10 && gridStart > 1 && s.Bytes[gridStart - 2] == 13));
+  int rowLine, rowColumn;
+  PlaceOf(s, gridStart, rowLine, rowColumn);
+  if (gridStart >= s.Size && !afterCr) {
+    Add(s, "rows-start", at, column,
+        "no CR follows the first number: the editor skips to the end of the file and reads all "
+        "2560 cells as byte 26");
+  } else if (gridStart < s.Size && s.Bytes[gridStart] == 26) {
+    Add(s, "rows-start", at, column,
+        Format("byte 26 ends the skip after the first number: the editor begins the rows at line "
+               "%d, column %d",
+               rowLine + 1, rowColumn));
+  } else {
+    Add(s, "rows-start", at, column,
+        Format("the first number's line does not end in CR LF: the editor skips to the next CR "
+               "and begins the rows at line %d, column %d",
+               rowLine + 1, rowColumn));
+  }
+}
+
+// "1 byte", "2 bytes".
+std::string Count(long n, const char* one, const char* many) {
+  return Format("%ld %s", n, n == 1 ? one : many);
+}
+
+// Each row line: its length, its bytes, and how many of the 40 there are.
+void CheckRows(LintState& s, long numberLine) {
+  for (long k = 0; k < MapHeight; ++k) {
+    long index = numberLine + 1 + k;
+    if (index >= static_cast<long>(s.Lines.size())) {
+      AddAt(s, "rows-missing", s.Size,
+            Format("the file ends after %ld of the 40 rows: the editor reads the cells beyond its "
+                   "end as byte 26",
+                   k));
+      return;
+    }
+    const Line& line = s.Lines[index];
+    int lineNumber = static_cast<int>(index) + 1;
+    if (line.Length != MapWidth) {
+      long move = MapWidth - line.Length;  // > 0: the editor's later rows begin further on
+      std::string below = k == MapHeight - 1
+                              ? std::string()
+                              : ", so the rows below move " +
+                                    Count(move < 0 ? -move : move, "column", "columns") +
+                                    (move > 0 ? " left" : " right");
+      Add(s, "row-length", lineNumber, static_cast<int>(std::min<long>(line.Length, MapWidth)) + 1,
+          Format("row %ld is %ld bytes long, not 64: the editor takes 64 bytes for each row%s", k,
+                 line.Length, below.c_str()));
+    }
+    long odd = 0, first = -1;
+    for (long i = line.Start; i < line.Start + line.Length; ++i) {
+      if (BrushOfCode(s.Bytes[i]) >= 0) continue;
+      if (first < 0) first = i;
+      ++odd;
+    }
+    if (odd > 0) {
+      std::string more = odd > 1 ? Format(" (%ld such bytes on this line)", odd) : std::string();
+      AddAt(s, "no-cell-code", first,
+            Format("%s is no cell code: the editor shows an empty cell%s",
+                   ByteName(s.Bytes[first]).c_str(), more.c_str()));
+    }
+  }
+  long last = numberLine + MapHeight;
+  if (last + 1 < static_cast<long>(s.Lines.size())) {
+    long start = s.Lines[last + 1].Start;
+    AddAt(s, "after-last-row", start,
+          Count(s.Size - start, "byte", "bytes") +
+              " after the last row: the editor does not read them");
+  }
+}
+
+// Every line that ends with LF alone, as one finding at the first of them.
+void CheckLineEnds(LintState& s, long numberLine, bool rowsRead) {
+  long count = 0, first = -1;
+  bool inRows = false;
+  for (long i = 0; i < static_cast<long>(s.Lines.size()); ++i) {
+    if (s.Lines[i].EndLength != 1) continue;
+    if (first < 0) first = i;
+    ++count;
+    if (rowsRead && i > numberLine && i < numberLine + MapHeight) inRows = true;
+  }
+  if (count == 0) return;
+  std::string others = count > 1 ? Format(" (so do %ld more lines)", count - 1) : std::string();
+  std::string rows = inRows ? "; each row so ended moves the rows below one column left" : "";
+  Add(s, "lf-line-end", static_cast<int>(first) + 1, static_cast<int>(s.Lines[first].Length) + 1,
+      Format("line ends with LF alone, not CR LF%s: the editor ends a line only at a CR%s",
+             others.c_str(), rows.c_str()));
+}
+
+// Where the byte of cell (x, y) stands, for the level's findings.
+void AddAtCell(LintState& s, const char* kind, long gridStart, int x, int y,
+               const std::string& message) {
+  long offset = gridStart + RowBytes * y + x;
+  std::string text = message + Format(" (column %d, row %d of the map)", x, y);
+  if (offset < s.Size)
+    AddAt(s, kind, offset, text);
+  else
+    Add(s, kind, 0, 0, text);
+}
+
+// The level as the editor reads it: start cells, exit, points against the
+// minimal score, keys against doors, and reachability from the starts.
+void CheckLevel(LintState& s, long gridStart, long scoreOffset) {
+  int starts = 0, exits = 0, points = 0, keys = 0, doors = 0, lastX = 0, lastY = 0;
+  int scoring = 0;  // points and meaters
+  static bool reached[MapHeight][MapWidth];
+  std::deque<std::pair<int, int>> queue;
+  for (int y = 0; y < MapHeight; ++y) {
+    for (int x = 0; x < MapWidth; ++x) {
+      reached[y][x] = false;
+      switch (Map[y][x]) {
+        case 'S':
+          ++starts;
+          lastX = x;
+          lastY = y;
+          reached[y][x] = true;
+          queue.emplace_back(x, y);
+          break;
+        case 'X':
+          ++exits;
+          break;
+        case '.':
+          ++points;
+          ++scoring;
+          break;
+        case '*':
+          ++scoring;
+          break;
+        case '$':
+          ++keys;
+          break;
+        case '%':
+          ++doors;
+          break;
+      }
+    }
+  }
+  if (starts > 1)
+    AddAtCell(
+        s, "several-starts", gridStart, lastX, lastY,
+        Format("%d start cells: the editor's cursor goes to the last one read, here", starts));
+  while (!queue.empty()) {
+    auto [x, y] = queue.front();
+    queue.pop_front();
+    const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (const auto& step : steps) {
+      int nx = x + step[0], ny = y + step[1];
+      if (nx < 0 || nx >= MapWidth || ny < 0 || ny >= MapHeight) continue;
+      if (reached[ny][nx] || Map[ny][nx] == '#') continue;
+      reached[ny][nx] = true;
+      queue.emplace_back(nx, ny);
+    }
+  }
+  int reachableScoring = 0;
+  for (int y = 0; y < MapHeight; ++y) {
+    for (int x = 0; x < MapWidth; ++x) {
+      CellCode code = Map[y][x];
+      if ((code == '.' || code == '*') && reached[y][x]) ++reachableScoring;
+      if (starts == 0 || reached[y][x]) continue;
+      const char* what = code == '.' ? "point" : code == '$' ? "key" : code == 'X' ? "exit" : "";
+      if (*what)
+        AddAtCell(s, "unreachable", gridStart, x, y,
+                  Format("%s cannot be reached from a start cell, %s", what, ReachabilityNote));
+    }
+  }
+  if (MinScore > scoring) {
+    AddAt(s, "points-score", scoreOffset,
+          Format("the minimal score %d is more than the %d points and meaters on the map (%d "
+                 "points), %s",
+                 MinScore, scoring, points, ScoreNote));
+  } else if (starts > 0 && MinScore > reachableScoring) {
+    AddAt(s, "points-score", scoreOffset,
+          Format("the minimal score %d is more than the %d points and meaters that can be "
+                 "reached from a start, %s, %s",
+                 MinScore, reachableScoring, ScoreNote, ReachabilityNote));
+  }
+  if (starts == 0)
+    Add(s, "no-start", 0, 0, "no start cell (S): the editor's cursor stays where it was");
+  if (exits == 0) Add(s, "no-exit", 0, 0, "no exit cell (X)");
+  auto count = [](int n, const char* one, const char* many) { return Count(n, one, many); };
+  if (keys < doors)
+    Add(s, "keys-doors", 0, 0,
+        count(doors, "door", "doors") + " (%) but only " + count(keys, "key", "keys") + " ($)");
+  else if (keys > doors)
+    Add(s, "keys-doors", 0, 0,
+        count(keys, "key", "keys") + " ($) but only " + count(doors, "door", "doors") + " (%)");
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  out += '"';
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 32) {
+      out += Format("\\u%04x", c);
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  out += '"';
+}
+}  // namespace
+
+std::vector<LintFinding> LintMapBytes(const uint8_t* bytes, long size) {
+  LintState s{bytes, size, SplitLines(bytes, size), {}};
+  // The first number and the start of the grid, by the editor's own rules.
+  TrackedSource source{bytes, size};
+  int16_t score = 0;
+  bool numeral = ReadNumber(source, score);
+  long runStart = source.RunStart, runEnd = source.Position;
+  if (!numeral) {
+    long end = runEnd;
+    while (end < size && bytes[end] > 32) ++end;
+    AddAt(s, "number-invalid", runStart,
+          Format("the minimal score %s is no numeral: the editor stops with Runtime error 106",
+                 Quoted(bytes + runStart, end - runStart).c_str()));
+    return s.Findings;
+  }
+  SkipMapLine(source);
+  long gridStart = source.Position;
+
+  int line, column;
+  long numberLine;
+  if (runStart >= 0) {
+    PlaceOf(s, runStart, line, column);
+    numberLine = line;
+    if (line > 0)
+      Add(s, "number-not-on-first-line", line + 1, column,
+          Format("line 1 holds no number: the editor takes the minimal score from line %d and "
+                 "begins the rows on line %d",
+                 line + 1, line + 2));
+    CheckNumberLine(s, s.Lines[numberLine], runStart, runEnd);
+  } else {
+    Add(s, "number-missing", 1, 1, "the file holds no number: the editor reads minimal score 0");
+    PlaceOf(s, runEnd, line, column);
+    numberLine = line;
+  }
+  CheckLineEnds(s, numberLine, gridStart < size);
+  if (numberLine < static_cast<long>(s.Lines.size())) CheckGridStart(s, numberLine, gridStart);
+  CheckRows(s, numberLine);
+
+  long rowsStart =
+      numberLine < static_cast<long>(s.Lines.size())
+          ? s.Lines[numberLine].Start + s.Lines[numberLine].Length + s.Lines[numberLine].EndLength
+          : size;
+  long expectedSize = rowsStart + GridBytes;
+  if (size != expectedSize)
+    AddAt(s, "file-size", size,
+          "the file is " + Count(size, "byte", "bytes") + "; with its first line of " +
+              Count(rowsStart, "byte", "bytes") + Format(" a map file is %ld", expectedSize));
+
+  DecodeMapFile(bytes, size);
+  CheckLevel(s, gridStart, runStart >= 0 ? runStart : 0);
+
+  // Positioned findings in file order, then those about the whole level.
+  std::stable_sort(s.Findings.begin(), s.Findings.end(),
+                   [](const LintFinding& a, const LintFinding& b) {
+                     if ((a.Line == 0) != (b.Line == 0)) return b.Line == 0;
+                     return a.Line != b.Line ? a.Line < b.Line : a.Column < b.Column;
+                   });
+  return s.Findings;
+}
+
+std::string FindingsAsText(std::string_view file, const std::vector<LintFinding>& findings) {
+  std::string out;
+  for (const LintFinding& f : findings) {
+    out += file;
+    if (f.Line > 0) out += Format(":%d:%d", f.Line, f.Column);
+    out += ": " + f.Message + "\n";
+  }
+  return out;
+}
+
+std::string FindingsAsJson(std::string_view file, const std::vector<LintFinding>& findings) {
+  std::string out = "{\"file\": ";
+  AppendJsonString(out, file);
+  out += ", \"findings\": [";
+  for (size_t i = 0; i < findings.size(); ++i) {
+    const LintFinding& f = findings[i];
+    if (i > 0) out += ", ";
+    out += "{\"kind\": ";
+    AppendJsonString(out, f.Kind);
+    if (f.Line > 0)
+      out += Format(", \"line\": %d, \"column\": %d", f.Line, f.Column);
+    else
+      out += ", \"line\": null, \"column\": null";
+    out += ", \"message\": ";
+    AppendJsonString(out, f.Message);
+    out += "}";
+  }
+  return out + "]}\n";
+}
+
+std::string ReadErrorAsJson(std::string_view file, std::string_view error) {
+  std::string out = "{\"file\": ";
+  AppendJsonString(out, file);
+  out += ", \"error\": ";
+  AppendJsonString(out, error);
+  return out + "}\n";
+}
