@@ -83,9 +83,9 @@ std::vector<MapCase> MapCases() {
       {"SampleMap", FillSampleMap},
       {"Scrambled", FillScrambled},
   };
-  const char* names[] = {"AllClear", "AllBlocks", "AllExits",   "AllStarts",  "AllPoints",
-                         "AllMeaters", "AllMonster1", "AllMon2", "AllMon3",    "AllKeys",
-                         "AllDoors", "AllTilde",  "AllZeroBytes", "AllByte200"};
+  const char* names[] = {"AllClear",   "AllBlocks",   "AllExits",     "AllStarts", "AllPoints",
+                         "AllMeaters", "AllMonster1", "AllMon2",      "AllMon3",   "AllKeys",
+                         "AllDoors",   "AllTilde",    "AllZeroBytes", "AllByte200"};
   for (int k = 0; k < KindCount; ++k) {
     CellCode code = Kinds[k];
     cases.push_back({names[k], [code] { FillWith(code); }});
