@@ -26,7 +26,8 @@ Picture Scaled(const Picture& frame, int width, int height) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       int fx = (x - left) / scale, fy = (y - top) / scale;
-      if (x >= left && y >= top && fx < Width && fy < Height) out[y * width + x] = frame[fy * Width + fx];
+      if (x >= left && y >= top && fx < Width && fy < Height)
+        out[y * width + x] = frame[fy * Width + fx];
     }
   return out;
 }
@@ -40,9 +41,8 @@ class WindowPictureTest : public WindowTest {
     while (Clock::now() < deadline && !Real.HasEnded()) {
       XErrors = 0;
       XWindowAttributes at{};
-      if (XGetWindowAttributes(Server.Dpy, Win, &at) && at.width == width &&
-          at.height == height && GrabArea(Server.Dpy, Win, width, height, got) && !XErrors &&
-          got == want)
+      if (XGetWindowAttributes(Server.Dpy, Win, &at) && at.width == width && at.height == height &&
+          GrabArea(Server.Dpy, Win, width, height, got) && !XErrors && got == want)
         return;
       Pause(PollMs);
     }
@@ -62,9 +62,9 @@ struct SizeCase {
 
 // Within the 1280 x 1024 screen, which the window must not leave to be read back.
 const SizeCase SizeCases[] = {
-    {"TwiceExactly", 1280, 960},      // scale 2, no band
-    {"TwiceWithBands", 1280, 1010},   // scale 2, black above and below
-    {"OnceCentred", 1100, 700},       // scale 1, black all round
+    {"TwiceExactly", 1280, 960},     // scale 2, no band
+    {"TwiceWithBands", 1280, 1010},  // scale 2, black above and below
+    {"OnceCentred", 1100, 700},      // scale 1, black all round
 };
 
 class WindowSizeTest : public WindowPictureTest, public ::testing::WithParamInterface<SizeCase> {};
@@ -110,9 +110,9 @@ TEST_F(WindowPictureTest, CoveredWindowIsRedrawnWhenUncovered) {
   int x, y;
   Window child;
   XTranslateCoordinates(dpy, Win, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
-  Window cover = XCreateWindow(dpy, DefaultRootWindow(dpy), x + 100, y + 100, 300, 200, 0,
-                               CopyFromParent, InputOutput, CopyFromParent,
-                               CWOverrideRedirect | CWBackPixel, &attrs);
+  Window cover =
+      XCreateWindow(dpy, DefaultRootWindow(dpy), x + 100, y + 100, 300, 200, 0, CopyFromParent,
+                    InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attrs);
   XMapRaised(dpy, cover);
   XSync(dpy, False);
   Pause(200);
@@ -130,9 +130,15 @@ struct WayCase {
 };
 
 const WayCase WayCases[] = {
-    {"ChosenOnX11", {"VURN_PRESENT=", "VURN_DEBUG=1"}, "video driver x11, frames shown through the window surface"},
-    {"SurfaceForced", {"VURN_PRESENT=surface", "VURN_DEBUG=1"}, "frames shown through the window surface"},
-    {"RendererForced", {"VURN_PRESENT=renderer", "VURN_DEBUG=1"}, "frames shown through the renderer "},
+    {"ChosenOnX11",
+     {"VURN_PRESENT=", "VURN_DEBUG=1"},
+     "video driver x11, frames shown through the window surface"},
+    {"SurfaceForced",
+     {"VURN_PRESENT=surface", "VURN_DEBUG=1"},
+     "frames shown through the window surface"},
+    {"RendererForced",
+     {"VURN_PRESENT=renderer", "VURN_DEBUG=1"},
+     "frames shown through the renderer "},
     {"SilentByDefault", {"VURN_PRESENT=", "VURN_DEBUG="}, ""},
 };
 
@@ -198,7 +204,8 @@ std::vector<Tone> FindTones(const std::vector<int16_t>& samples) {
     }
     if (run.Sign > 0 && (!before || before->Sign == 0 || before->Length < HalfPeriod))
       starts.push_back(run.Start);
-    if (run.Sign > 0 && run.Length > HalfPeriod) starts.push_back(run.Start + run.Length - HalfPeriod);
+    if (run.Sign > 0 && run.Length > HalfPeriod)
+      starts.push_back(run.Start + run.Length - HalfPeriod);
   }
   if (!runs.empty() && runs.back().Sign != 0) ends.push_back(static_cast<long>(samples.size()));
   std::sort(starts.begin(), starts.end());
@@ -220,7 +227,8 @@ class WindowSoundTest : public WindowTest {};
 TEST_F(WindowSoundTest, BannerTonesAllSoundInADiskCapture) {
   std::string capture = RealDir.Path + "/sound.raw";
   TwinResult twin = RunTwin(Type("\r"), true);
-  ASSERT_NO_FATAL_FAILURE(Launch(true, {}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + capture}));
+  ASSERT_NO_FATAL_FAILURE(
+      Launch(true, {}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + capture}));
   ASSERT_NO_FATAL_FAILURE(Press(Type("\r")));
   ExpectWindowShows(twin.Screen, "Enter");
   Pause(300);  // the disk device takes its samples as fast as a sound card would
