@@ -54,7 +54,7 @@ bench:
 	@./scripts/install-deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release
 	cmake --build build-bench -j $(JOBS) --target vurnmap vurn_bench vurn_bench_sdl \
-	  vurn_bare_window vurn_window_probe
+	  vurn_bench_present vurn_bare_window vurn_window_probe
 	bench/run-all build-bench
 
 # The fuzz targets under libFuzzer, ASan and UBSan, FUZZ_RUNS inputs each.

@@ -66,6 +66,7 @@ if(VURN_WITH_SDL)
   add_library(vurn_sdl OBJECT
     ${VURN_SOURCE_ROOT}/src/platform/SdlAudio.cpp
     ${VURN_SOURCE_ROOT}/src/platform/SdlBackend.cpp
-    ${VURN_SOURCE_ROOT}/src/platform/SdlKeys.cpp)
+    ${VURN_SOURCE_ROOT}/src/platform/SdlKeys.cpp
+    ${VURN_SOURCE_ROOT}/src/platform/SdlPresent.cpp)
   target_link_libraries(vurn_sdl PUBLIC vurn_platform SDL2::SDL2)
 endif()

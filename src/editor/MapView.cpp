@@ -1,5 +1,7 @@
 #include "editor/MapView.h"
 
+#include <cstring>
+
 #include "map/MapModel.h"
 #include "platform/Graph.h"
 
@@ -38,18 +40,13 @@ const LegendEntry Legend[] = {
     {"S[ave map] | R[eload map] | Q[uit] | Space[draw item] | arrow keys :-)", 5, 430, White},
     {"O[pen map]", 5, 460, -1},
 };
-}  // namespace
 
-int BoxColour(int16_t brush) {
-  return brush == BrushClear ? Magenta : brush + 8;
-}
-
-void DrawCell(int16_t x, int16_t y) {
-  int left = x * CellSize, top = y * CellSize;
+// Cell code `code` erased and drawn in the 11 x 11 square at (left, top).
+void DrawGlyph(int left, int top, CellCode code) {
   SetColor(Black);
   SetFillStyle(SolidFill, Black);
   Bar(left, top, left + CellSize, top + CellSize);  // the 11 x 11 square
-  switch (Map[y][x]) {
+  switch (code) {
     case '#':
       SetFillStyle(SolidFill, White);
       Bar(left + 1, top + 1, left + 9, top + 9);
@@ -85,21 +82,105 @@ void DrawCell(int16_t x, int16_t y) {
     case '3':
     case '$':
     case '%':
-      DrawCharacter(left, top, static_cast<char>(Map[y][x]));
+      DrawCharacter(left, top, static_cast<char>(code));
       break;
     default:
       break;  // clear, and every byte without a kind, stays black
   }
 }
 
-void DrawScreen() {
-  ClearDevice();
-  for (int16_t y = 0; y < MapHeight; ++y)
-    for (int16_t x = 0; x < MapWidth; ++x) DrawCell(x, y);
+// The cell codes with a glyph; every other byte draws as the first, clear.
+constexpr char GlyphCodes[] = " #XS.*123$%";
+constexpr int GlyphCount = sizeof GlyphCodes - 1;
+
+struct GlyphIndex {
+  uint8_t Of[256] = {};
+  constexpr GlyphIndex() {
+    for (int i = 0; i < GlyphCount; ++i) Of[static_cast<uint8_t>(GlyphCodes[i])] = i;
+  }
+};
+constexpr GlyphIndex GlyphOf;
+
+// Where the drawing position is left after cell (x, y) of this code, or
+// false when its glyph does not move it.
+bool PositionAfter(CellCode code, int x, int y, int& px, int& py) {
+  int left = x * CellSize, top = y * CellSize;
+  if (code == '#') {
+    px = left + 9;
+    py = top + 9;
+  } else if (code == 'X' || code == 'S') {
+    px = left;
+    py = top + 10;
+  } else {
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+void DrawCell(int16_t x, int16_t y) {
+  DrawGlyph(x * CellSize, y * CellSize, Map[y][x]);
+}
+
+void DrawLegend() {
   for (const LegendEntry& entry : Legend) {
     if (entry.Colour >= 0) SetColor(entry.Colour);
     OutTextXY(entry.X, entry.Y, entry.Text);
   }
+}
+
+int BoxColour(int16_t brush) {
+  return brush == BrushClear ? Magenta : brush + 8;
+}
+
+// The pixels the cells leave when drawn one by one, row by row: each erase
+// covers its own 10 x 10 area and the first column and row of the cells
+// drawn after it, so what survives of a cell is its own area as its glyph
+// left it, and for row 39 also its square's bottom row, in the band under
+// the map. So each glyph is drawn once, as DrawCell draws it, and copied
+// into place a band of cells at a time.
+void DrawScreen() {
+  // The clear: the cells' rows are all overwritten below, so only the rows
+  // under them are cleared here.
+  SetFillStyle(SolidFill, Black);
+  Bar(0, MapHeight * CellSize + 1, GraphWidth - 1, GraphHeight - 1);
+  constexpr int Side = CellSize + 1, Padded = 16;
+  uint8_t glyphs[GlyphCount][Side][Padded] = {};
+  for (int g = 0; g < GlyphCount; ++g) {  // in the top-left square, overwritten below
+    DrawGlyph(0, 0, static_cast<CellCode>(GlyphCodes[g]));
+    GetImage(0, 0, Side, Side, &glyphs[g][0][0], Padded);
+  }
+  // One band of cells at a time: sixteen-byte copies, each overlapping the
+  // next cell's, which overwrites the excess; the last cell's is exact.
+  constexpr int Width = MapWidth * CellSize;
+  uint8_t band[CellSize][Width];
+  const uint8_t* under[MapWidth];  // each cell's square's bottom row
+  for (int y = 0; y < MapHeight; ++y) {
+    for (int x = 0; x < MapWidth; ++x) {
+      const uint8_t(*glyph)[Padded] = glyphs[GlyphOf.Of[Map[y][x]]];
+      under[x] = glyph[CellSize];
+      uint8_t* out = &band[0][x * CellSize];
+      if (x < MapWidth - 1) {
+        for (int r = 0; r < CellSize; ++r) std::memcpy(out + r * Width, glyph[r], Padded);
+      } else {
+        for (int r = 0; r < CellSize; ++r) std::memcpy(out + r * Width, glyph[r], CellSize);
+      }
+    }
+    PutImage(0, y * CellSize, Width, CellSize, &band[0][0], Width);
+  }
+  // Under row 39: the bottom rows of its squares.
+  for (int x = 0; x < MapWidth; ++x) std::memcpy(&band[0][x * CellSize], under[x], CellSize);
+  PutImage(0, MapHeight * CellSize, Width, 1, &band[0][0], Width);
+
+  // The drawing state as the clear and the last cells leave it: the fill of
+  // cell (63, 39), the position of the last glyph that moved it, else (0, 0).
+  CellCode last = Map[MapHeight - 1][MapWidth - 1];
+  SetFillStyle(SolidFill, last == '#' ? White : Black);
+  int px = 0, py = 0;
+  for (int i = MapWidth * MapHeight - 1; i >= 0; --i)
+    if (PositionAfter(Map[i / MapWidth][i % MapWidth], i % MapWidth, i / MapWidth, px, py)) break;
+  MoveTo(px, py);
+  DrawLegend();
 }
 
 void MoveCursor(int16_t x, int16_t y) {

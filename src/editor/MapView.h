@@ -7,7 +7,12 @@
 constexpr int CellSize = 10;
 
 void DrawCell(int16_t x, int16_t y);
+// Clears the surface, draws every cell and the legend: the pixels and the
+// drawing state of ClearDevice, DrawCell over every cell row by row, then
+// DrawLegend, in less time.
 void DrawScreen();
+// The brushes' and commands' legend under the map.
+void DrawLegend();
 
 // Moves the cursor box to cell (x, y) when it lies inside the map: the old
 // cursor cell is redrawn, the box drawn around the new one.

@@ -36,3 +36,10 @@ void LineRel(int dx, int dy);
 void Rectangle(int x1, int y1, int x2, int y2);
 void Circle(int x, int y, int radius);
 void OutTextXY(int x, int y, std::string_view text);
+
+// A block of w x h colour numbers with its top-left pixel at (x, y), copied
+// from the surface into memory (GetImage) or from memory onto the surface in
+// copy mode (PutImage), clipped at the surface's edges. In memory its rows
+// lie `stride` bytes apart.
+void GetImage(int x, int y, int w, int h, uint8_t* out, int stride);
+void PutImage(int x, int y, int w, int h, const uint8_t* in, int stride);

@@ -1,6 +1,6 @@
 // The window: the platform shown in an SDL window, with the keyboard's
 // events, the clock and the process. Key translation is in SdlKeys.cpp, the
-// speaker in SdlAudio.cpp.
+// speaker in SdlAudio.cpp, the picture in SdlPresent.cpp.
 #include <SDL.h>
 #include <fcntl.h>
 #include <sys/time.h>
@@ -17,6 +17,7 @@
 #include "platform/Backend.h"
 #include "platform/SdlAudio.h"
 #include "platform/SdlKeys.h"
+#include "platform/SdlPresent.h"
 #include "platform/System.h"
 
 // ---- The window ----
@@ -43,8 +44,6 @@ constexpr int FrameHeight = 480;
 constexpr long WaitSliceMs = 100;  // a signal does not wake SDL's wait, so look this often
 
 SDL_Window* Window = nullptr;
-SDL_Renderer* Renderer = nullptr;
-SDL_Texture* Texture = nullptr;
 uint8_t Frame[FrameHeight][FrameWidth];
 bool RedrawWanted = false;  // the window lost its picture (exposed, resized)
 bool DropNextText = false;  // the key just pressed types nothing, whatever text follows
@@ -61,44 +60,18 @@ void InterruptHandler(int) {
   std::exit(1);
 }
 
-SDL_Texture* MakeTexture() {
-  SDL_Texture* t = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, FrameWidth, FrameHeight);
-  if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-  return t;
-}
-
-void UploadFrame() {
-  ComposeFrame(Frame);
-  void* pixels;
-  int pitch;
-  if (SDL_LockTexture(Texture, nullptr, &pixels, &pitch) != 0) return;
-  for (int y = 0; y < FrameHeight; ++y) {
-    uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-    for (int x = 0; x < FrameWidth; ++x) row[x] = 0xFF000000u | PaletteRgb[Frame[y][x] & 15];
-  }
-  SDL_UnlockTexture(Texture);
-}
-
 // The picture at the largest whole scale that fits, centred on black.
 void ShowFrame() {
   RedrawWanted = false;
-  int w = FrameWidth, h = FrameHeight;
-  SDL_GetRendererOutputSize(Renderer, &w, &h);
-  int scale = std::max(1, std::min(w / FrameWidth, h / FrameHeight));
-  SDL_Rect place{(w - FrameWidth * scale) / 2, (h - FrameHeight * scale) / 2, FrameWidth * scale,
-                 FrameHeight * scale};
-  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-  SDL_RenderClear(Renderer);
-  SDL_RenderCopy(Renderer, Texture, nullptr, &place);
-  SDL_RenderPresent(Renderer);
+  RedrawFrame();
 }
 
 void PresentIfChanged() {
   if (FrameChanged) {
     FrameChanged = false;
-    UploadFrame();
-    RedrawWanted = true;
+    ComposeFrame(Frame);
+    PresentFrame(Frame, RedrawWanted);
+    RedrawWanted = false;
   }
   if (RedrawWanted) ShowFrame();
 }
@@ -224,8 +197,7 @@ void HandleEvent(const SDL_Event& e) {
       RedrawWanted = true;
       break;
     case SDL_RENDER_DEVICE_RESET:  // textures are gone with the device
-      if (Texture) SDL_DestroyTexture(Texture);
-      Texture = MakeTexture();
+      PresentDeviceLost();
       FrameChanged = true;
       break;
     default:
@@ -268,19 +240,13 @@ void OpenPlatform(const WindowSettings& settings) {
                             FrameWidth * scale, FrameHeight * scale, flags);
   if (!Window) CannotOpenWindow();
   SDL_SetWindowMinimumSize(Window, FrameWidth, FrameHeight);
-  Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED);
-  if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
-  if (!Renderer) CannotOpenWindow();
-  Texture = MakeTexture();
-  if (!Texture) CannotOpenWindow();
+  if (!OpenPresent(Window)) CannotOpenWindow();
 
   // Nothing here uses the mouse; its events would only wake the waits.
   for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
     SDL_EventState(type, SDL_IGNORE);
   SDL_StartTextInput();
-  saved = MuteStandardError();
-  OpenAudio();
-  UnmuteStandardError(saved);
+  OpenAudio();  // on a thread of its own: the first frame does not wait for it
   FrameChanged = true;
 }
 

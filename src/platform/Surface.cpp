@@ -193,12 +193,22 @@ void LineRel(int dx, int dy) {
   PositionY += dy;
 }
 
+// The pixels of the four lines through the corners: the top and bottom rows,
+// then both sides between them in one pass.
 void Rectangle(int x1, int y1, int x2, int y2) {
   RequireGraphics();
-  DrawLine(x1, y1, x2, y1);
-  DrawLine(x2, y1, x2, y2);
-  DrawLine(x2, y2, x1, y2);
-  DrawLine(x1, y2, x1, y1);
+  FrameChanged = true;
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  HorizontalSpan(x1, x2, y1, DrawColour);
+  HorizontalSpan(x1, x2, y2, DrawColour);
+  bool left = static_cast<unsigned>(x1) < GraphWidth,
+       right = static_cast<unsigned>(x2) < GraphWidth;
+  int top = std::max(y1 + 1, 0), bottom = std::min(y2 - 1, GraphHeight - 1);
+  for (int y = top; y <= bottom; ++y) {
+    if (left) GraphPixels[y][x1] = DrawColour;
+    if (right) GraphPixels[y][x2] = DrawColour;
+  }
 }
 
 // Midpoint circle with square pixels: radius 1 is a plus of four pixels,
@@ -230,23 +240,77 @@ void Circle(int cx, int cy, int radius) {
   FrameChanged = true;
 }
 
+namespace {
+// For each 8-pixel row of a glyph, the eight bytes it sets, leftmost pixel
+// (the high bit) at the lowest address.
+struct GlyphMasks {
+  uint64_t Of[256] = {};
+  constexpr GlyphMasks() {
+    for (int bits = 0; bits < 256; ++bits)
+      for (int col = 0; col < 8; ++col)
+        if (bits & (0x80 >> col)) {
+          int byte = std::endian::native == std::endian::little ? col : 7 - col;
+          Of[bits] |= uint64_t{0xFF} << (8 * byte);
+        }
+  }
+};
+constexpr GlyphMasks RowMask;
+}  // namespace
+
 // Sets only the glyphs' pixels; the rest of each 8 x 8 box is left alone.
 void OutTextXY(int x, int y, std::string_view text) {
   RequireGraphics();
+  uint64_t ink = 0x0101010101010101ULL * DrawColour;
   for (unsigned char ch : text) {
     const uint8_t* glyph = Font8x8[ch];
-    bool whole = x >= 0 && y >= 0 && x + 8 <= GraphWidth && y + 8 <= GraphHeight;
-    for (int row = 0; row < 8; ++row) {
-      // Visits only the set bits of the row, leftmost first.
-      for (unsigned bits = glyph[row]; bits; bits &= bits - 1) {
-        int col = 7 - std::countr_zero(bits);
-        if (whole)
-          GraphPixels[y + row][x + col] = DrawColour;
-        else
-          SetPixel(x + col, y + row, DrawColour);
+    if (x >= 0 && y >= 0 && x + 8 <= GraphWidth && y + 8 <= GraphHeight) {
+      // A glyph row at a time: its set pixels replaced, the others kept.
+      for (int row = 0; row < 8; ++row) {
+        uint64_t mask = RowMask.Of[glyph[row]], pixels;
+        uint8_t* p = &GraphPixels[y + row][x];
+        std::memcpy(&pixels, p, 8);
+        pixels = (pixels & ~mask) | (ink & mask);
+        std::memcpy(p, &pixels, 8);
       }
+    } else {
+      for (int row = 0; row < 8; ++row)
+        for (unsigned bits = glyph[row]; bits; bits &= bits - 1)
+          SetPixel(x + 7 - std::countr_zero(bits), y + row, DrawColour);
     }
     x += 8;
   }
   FrameChanged = true;
+}
+
+namespace {
+// The part of a w x h block at (x, y) inside the surface, as offsets into
+// the block; false when none is.
+bool ClipBlock(int x, int y, int w, int h, int& col0, int& row0, int& cols, int& rows) {
+  col0 = std::max(0, -x);
+  row0 = std::max(0, -y);
+  cols = std::min(w, GraphWidth - x) - col0;
+  rows = std::min(h, GraphHeight - y) - row0;
+  return cols > 0 && rows > 0;
+}
+}  // namespace
+
+void GetImage(int x, int y, int w, int h, uint8_t* out, int stride) {
+  RequireGraphics();
+  int col0, row0, cols, rows;
+  if (!ClipBlock(x, y, w, h, col0, row0, cols, rows)) return;
+  for (int r = row0; r < row0 + rows; ++r)
+    std::memcpy(out + r * stride + col0, &GraphPixels[y + r][x + col0], cols);
+}
+
+void PutImage(int x, int y, int w, int h, const uint8_t* in, int stride) {
+  RequireGraphics();
+  FrameChanged = true;
+  int col0, row0, cols, rows;
+  if (!ClipBlock(x, y, w, h, col0, row0, cols, rows)) return;
+  if (cols == GraphWidth && stride == GraphWidth) {  // whole rows: one copy
+    std::memcpy(&GraphPixels[y + row0][0], in + row0 * stride, std::size_t{GraphWidth} * rows);
+    return;
+  }
+  for (int r = row0; r < row0 + rows; ++r)
+    std::memcpy(&GraphPixels[y + r][x + col0], in + r * stride + col0, cols);
 }

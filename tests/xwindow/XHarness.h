@@ -246,6 +246,7 @@ struct Program {
   std::string Stdout;
   int WaitStatus = -1;  // of waitpid, once it has ended
   bool Ended = false;
+  std::string StderrFile;  // when set, standard error goes to this file
 
   ~Program() {
     KillAndReap(Pid);
@@ -267,6 +268,10 @@ struct Program {
       int nullFd = open("/dev/null", O_RDONLY);
       if (nullFd >= 0) dup2(nullFd, 0);
       dup2(out[1], 1);
+      if (!StderrFile.empty()) {
+        int errFd = open(StderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (errFd >= 0) dup2(errFd, 2);
+      }
       for (const std::string& setting : env) putenv(const_cast<char*>(setting.c_str()));
       std::vector<char*> argv{const_cast<char*>("vurnmap")};
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -1,0 +1,27 @@
+// The window backend's picture (SdlPresent.cpp): the 640 x 480 frame of
+// colour numbers shown at the largest whole scale that fits the window,
+// centred on black. Where the video driver gives a framebuffer of its own
+// (X11) the frame goes into the window surface without GL; elsewhere through
+// an SDL renderer. The way is chosen once, when the window opens.
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+
+// Picks the way for this window. VURN_PRESENT=surface or =renderer forces
+// one; VURN_DEBUG set (not "0") logs the choice in one line on stderr.
+// False when the frame cannot be shown at all.
+bool OpenPresent(SDL_Window* window);
+
+// Shows a new frame. Only the rectangles that differ from the frame shown
+// before are redrawn, unless `whole` (the window lost its picture too).
+void PresentFrame(const uint8_t frame[480][640], bool whole);
+
+// Shows the last frame again, all of it: after an expose or a size change.
+void RedrawFrame();
+
+// The renderer's textures went with its device; made anew.
+void PresentDeviceLost();
+
+// "surface" or "renderer", once OpenPresent succeeded.
+const char* PresentWay();

@@ -1,0 +1,253 @@
+// The window's picture beyond the first 640 x 480: scaled and centred in a
+// larger window, redrawn after being covered; the way of presenting logged
+// only when asked; and the banner's tones in a capture of the sound device.
+#include "xwindow/XHarness.h"
+
+using namespace xwindow;
+
+namespace {
+
+// The window's whole drawing area, w x h pixels 0xRRGGBB.
+bool GrabArea(Display* dpy, Window w, int width, int height, Picture& out) {
+  XImage* image = XGetImage(dpy, w, 0, 0, width, height, AllPlanes, ZPixmap);
+  if (!image) return false;
+  out.resize(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) out[y * width + x] = XGetPixel(image, x, y) & 0xFFFFFF;
+  XDestroyImage(image);
+  return true;
+}
+
+// The frame at the largest whole scale that fits, centred on black.
+Picture Scaled(const Picture& frame, int width, int height) {
+  int scale = std::max(1, std::min(width / Width, height / Height));
+  int left = (width - Width * scale) / 2, top = (height - Height * scale) / 2;
+  Picture out(static_cast<size_t>(width) * height, 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      int fx = (x - left) / scale, fy = (y - top) / scale;
+      if (x >= left && y >= top && fx < Width && fy < Height)
+        out[y * width + x] = frame[fy * Width + fx];
+    }
+  return out;
+}
+
+class WindowPictureTest : public WindowTest {
+ protected:
+  // Polls the whole window, `width` x `height`, until it shows `want`.
+  void ExpectArea(int width, int height, const Picture& want, const char* after) {
+    Picture got;
+    auto deadline = DeadlineIn(PatienceMs);
+    while (Clock::now() < deadline && !Real.HasEnded()) {
+      XErrors = 0;
+      XWindowAttributes at{};
+      if (XGetWindowAttributes(Server.Dpy, Win, &at) && at.width == width && at.height == height &&
+          GrabArea(Server.Dpy, Win, width, height, got) && !XErrors && got == want)
+        return;
+      Pause(PollMs);
+    }
+    long differing = 0;
+    for (size_t i = 0; i < want.size() && i < got.size(); ++i) differing += got[i] != want[i];
+    ADD_FAILURE() << "after " << after << " the " << width << " x " << height
+                  << " window differs from the scaled twin in "
+                  << (got.size() == want.size() ? differing : static_cast<long>(want.size()))
+                  << " pixels";
+  }
+};
+
+struct SizeCase {
+  const char* Name;
+  int W, H;
+};
+
+// Within the 1280 x 1024 screen, which the window must not leave to be read back.
+const SizeCase SizeCases[] = {
+    {"TwiceExactly", 1280, 960},     // scale 2, no band
+    {"TwiceWithBands", 1280, 1010},  // scale 2, black above and below
+    {"OnceCentred", 1100, 700},      // scale 1, black all round
+};
+
+class WindowSizeTest : public WindowPictureTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(WindowSizeTest, ShowsTheFrameScaledAndCentredThenBackAtItsOwnSize) {
+  const SizeCase& c = GetParam();
+  Keys keys = Type("\r") + Keys{Right, Down};
+  TwinResult twin = RunTwin(keys, true);
+  ASSERT_EQ(twin.Code, HeadlessKeysRanOut);
+  ASSERT_NO_FATAL_FAILURE(Launch(true));
+  ASSERT_NO_FATAL_FAILURE(Press(keys));
+  ExpectWindowShows(twin.Screen, "the keys");
+  XMoveResizeWindow(Server.Dpy, Win, 0, 0, c.W, c.H);
+  XSync(Server.Dpy, False);
+  ExpectArea(c.W, c.H, Scaled(twin.Screen, c.W, c.H), "the resize");
+  // A change shown at that size, then the window at its own size again.
+  Keys more = Keys{Left};
+  TwinResult after = RunTwin(keys + more, true);
+  ASSERT_NO_FATAL_FAILURE(Press(more));
+  ExpectArea(c.W, c.H, Scaled(after.Screen, c.W, c.H), "a key at that size");
+  XResizeWindow(Server.Dpy, Win, Width, Height);
+  XSync(Server.Dpy, False);
+  ExpectArea(Width, Height, after.Screen, "the resize back");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowSizeTest, ::testing::ValuesIn(SizeCases),
+                         [](const ::testing::TestParamInfo<SizeCase>& info) {
+                           return std::string(info.param.Name);
+                         });
+
+TEST_F(WindowPictureTest, CoveredWindowIsRedrawnWhenUncovered) {
+  Keys keys = Type("\r") + Keys{Up};
+  TwinResult twin = RunTwin(keys, true);
+  ASSERT_NO_FATAL_FAILURE(Launch(true));
+  ASSERT_NO_FATAL_FAILURE(Press(keys));
+  ExpectWindowShows(twin.Screen, "the keys");
+  // A window of another client over it, white, then gone: the server keeps
+  // no copy of what it hid.
+  Display* dpy = Server.Dpy;
+  XSetWindowAttributes attrs{};
+  attrs.override_redirect = True;
+  attrs.background_pixel = WhitePixel(dpy, DefaultScreen(dpy));
+  int x, y;
+  Window child;
+  XTranslateCoordinates(dpy, Win, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
+  Window cover =
+      XCreateWindow(dpy, DefaultRootWindow(dpy), x + 100, y + 100, 300, 200, 0, CopyFromParent,
+                    InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attrs);
+  XMapRaised(dpy, cover);
+  XSync(dpy, False);
+  Pause(200);
+  XDestroyWindow(dpy, cover);
+  XSync(dpy, False);
+  ExpectWindowShows(twin.Screen, "the cover went");
+}
+
+// ---- The way of presenting, logged only when asked ----
+
+struct WayCase {
+  const char* Name;
+  std::vector<std::string> Env;
+  const char* Logged;  // a part of the line on standard error; "" for no output
+};
+
+const WayCase WayCases[] = {
+    {"ChosenOnX11",
+     {"VURN_PRESENT=", "VURN_DEBUG=1"},
+     "video driver x11, frames shown through the window surface"},
+    {"SurfaceForced",
+     {"VURN_PRESENT=surface", "VURN_DEBUG=1"},
+     "frames shown through the window surface"},
+    {"RendererForced",
+     {"VURN_PRESENT=renderer", "VURN_DEBUG=1"},
+     "frames shown through the renderer "},
+    {"SilentByDefault", {"VURN_PRESENT=", "VURN_DEBUG="}, ""},
+};
+
+class PresentWayTest : public WindowTest, public ::testing::WithParamInterface<WayCase> {};
+
+TEST_P(PresentWayTest, SaysTheWayOnStandardErrorOnlyWhenAsked) {
+  const WayCase& c = GetParam();
+  Real.StderrFile = RealDir.Path + "/stderr.txt";
+  TwinResult twin = RunTwin(Type("\r"), true);
+  ASSERT_NO_FATAL_FAILURE(Launch(true, {}, c.Env));
+  ASSERT_NO_FATAL_FAILURE(Press(Type("\r")));
+  ExpectWindowShows(twin.Screen, "Enter");
+  std::string err = ReadFileBytes(Real.StderrFile);
+  if (*c.Logged) {
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find(c.Logged), std::string::npos) << err;
+  } else {
+    EXPECT_EQ(err, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PresentWayTest, ::testing::ValuesIn(WayCases),
+                         [](const ::testing::TestParamInfo<WayCase>& info) {
+                           return std::string(info.param.Name);
+                         });
+
+// ---- The banner's tones, captured by SDL's disk sound driver ----
+
+constexpr int Rate = 48000;
+constexpr int HalfPeriod = Rate / 500 / 2;  // 48 samples of one sign at 500 Hz
+constexpr int ShortestTone = Rate * 5 / 1000;
+
+struct Tone {
+  long Start, Length;
+};
+
+// The tones of a capture of 500 Hz square waves, each starting with a
+// positive half period. Tones that follow each other without a pause show
+// where the wave breaks its rhythm: a negative run cut short, or a positive
+// run longer than a half period. A tone of a whole number of periods runs
+// on into the next unseen; such a pair shows as one "tone" of two lengths.
+std::vector<Tone> FindTones(const std::vector<int16_t>& samples) {
+  struct Run {
+    int Sign;
+    long Start, Length;
+  };
+  std::vector<Run> runs;
+  for (long i = 0; i < static_cast<long>(samples.size()); ++i) {
+    int sign = (samples[i] > 0) - (samples[i] < 0);
+    if (runs.empty() || runs.back().Sign != sign)
+      runs.push_back({sign, i, 1});
+    else
+      ++runs.back().Length;
+  }
+  std::vector<long> starts;
+  std::vector<long> ends;
+  for (size_t r = 0; r < runs.size(); ++r) {
+    const Run& run = runs[r];
+    const Run* before = r > 0 ? &runs[r - 1] : nullptr;
+    if (run.Sign == 0) {
+      if (before && before->Sign != 0) ends.push_back(run.Start);
+      continue;
+    }
+    if (run.Sign > 0 && (!before || before->Sign == 0 || before->Length < HalfPeriod))
+      starts.push_back(run.Start);
+    if (run.Sign > 0 && run.Length > HalfPeriod)
+      starts.push_back(run.Start + run.Length - HalfPeriod);
+  }
+  if (!runs.empty() && runs.back().Sign != 0) ends.push_back(static_cast<long>(samples.size()));
+  std::sort(starts.begin(), starts.end());
+  std::vector<Tone> tones;
+  for (size_t i = 0; i < starts.size(); ++i) {
+    long end = i + 1 < starts.size() ? starts[i + 1] : static_cast<long>(samples.size());
+    for (long e : ends)
+      if (e > starts[i] && e < end) {
+        end = e;
+        break;
+      }
+    tones.push_back({starts[i], end - starts[i]});
+  }
+  return tones;
+}
+
+class WindowSoundTest : public WindowTest {};
+
+TEST_F(WindowSoundTest, BannerTonesAllSoundInADiskCapture) {
+  std::string capture = RealDir.Path + "/sound.raw";
+  TwinResult twin = RunTwin(Type("\r"), true);
+  ASSERT_NO_FATAL_FAILURE(
+      Launch(true, {}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + capture}));
+  ASSERT_NO_FATAL_FAILURE(Press(Type("\r")));
+  ExpectWindowShows(twin.Screen, "Enter");
+  Pause(300);  // the disk device takes its samples as fast as a sound card would
+  ASSERT_NO_FATAL_FAILURE(Press(Type("q")));
+  ASSERT_EQ(Real.WaitForExit(), 0);
+
+  std::string bytes = ReadFileBytes(capture);
+  std::vector<int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  std::vector<Tone> tones = FindTones(samples);
+  // A "tone" long enough for two holds two: the first of a whole number of
+  // periods (288 samples at most in practice) and the next.
+  long counted = 0;
+  for (const Tone& t : tones) {
+    counted += 1 + std::max(0L, (t.Length - ShortestTone) / (2 * 3 * HalfPeriod));
+    EXPECT_GE(t.Length, ShortestTone) << "a tone at sample " << t.Start << " is cut short";
+  }
+  EXPECT_EQ(counted, 14 + 23) << "tones in " << samples.size() << " samples, one per character "
+                              << "of the title and the credit line";
+}
+
+}  // namespace
