@@ -3,6 +3,7 @@
 #include "editor/MapView.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
+#include "map/Rescue.h"
 #include "platform/Console.h"
 #include "platform/Graph.h"
 #include "platform/System.h"
@@ -86,6 +87,7 @@ void EditLoop() {
 }
 
 void ProgramMain() {
+  KeepUnsavedEditsAtEnd();
   ClearScreen();
   TypeTitle("VURN map maker");
   TypeLine(CreditLine);

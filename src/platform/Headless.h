@@ -1,6 +1,7 @@
 // Control of the headless twin, for the tests: keys from a script, a virtual
 // clock, tones recorded with their times, and every presented frame kept.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,12 @@ extern std::vector<std::vector<uint8_t>> HeadlessFrames;
 extern bool HeadlessGraphicsFails;  // InitGraph cannot enter graphics
 extern uint64_t HeadlessSeed;       // what the "time of day" seeds with
 extern bool HeadlessEchoStdout;     // also pass stdout writes to fd 1
+// What the program wrote to standard error (a fixed buffer, as signal
+// handlers write there too), and whether it also goes to fd 2.
+constexpr std::size_t HeadlessStderrLimit = 4096;
+extern char HeadlessStderr[HeadlessStderrLimit];
+extern std::size_t HeadlessStderrLength;
+extern bool HeadlessEchoStderr;
 
 // Resets the twin and the state of every platform and runtime module (the
 // map model above them has ResetMapModel) for a new run.
