@@ -23,11 +23,12 @@ build: deps
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The editor in a scratch folder that gets the sample map when it has none.
+# The editor in the scratch folder run/ (kept by git ignore and by `make
+# clean`, so levels saved there stay), which gets the sample map when it has none.
 run: build
-	mkdir -p $(BUILD)/run
-	[ -f $(BUILD)/run/map.txt ] || cp examples/map.txt $(BUILD)/run/map.txt
-	cd $(BUILD)/run && ../vurnmap
+	mkdir -p run
+	[ -f run/map.txt ] || cp examples/map.txt run/map.txt
+	cd run && $(abspath $(BUILD))/vurnmap
 
 # Speed, memory and system-call figures against their goals, as one table
 # (Release build in build-bench; the window parts run on a private Xvfb).
@@ -56,4 +57,4 @@ format-check:
 	clang-format --dry-run -Werror $(FORMAT_FILES)
 
 clean:
-	rm -rf build build-sanitize build-fuzz
+	rm -rf build build-sanitize build-fuzz build-bench
