@@ -12,7 +12,7 @@ namespace {
 constexpr int ReadChunk = 4096;  // a whole map file in one read
 
 // Bytes of the open map file, read a chunk at a time; every read is tested.
-// The last run of bytes above 32 that was taken is kept, to name a first
+// The first run of bytes above 32 that is taken is kept, to name a first
 // number that is no numeral.
 struct FileSource {
   int Handle;
@@ -22,6 +22,7 @@ struct FileSource {
   bool AtEnd = false;
   uint8_t Run[NumeralRunLimit];
   int RunLength = 0;
+  bool RunDone = false;
 
   int Peek() {
     if (Position == Length) {
@@ -38,10 +39,12 @@ struct FileSource {
   }
   void Take() {
     uint8_t b = Buffer[Position++];
-    if (b <= 32)
-      RunLength = 0;
-    else if (RunLength < NumeralRunLimit)
-      Run[RunLength++] = b;
+    if (RunDone) return;
+    if (b > 32) {
+      if (RunLength < NumeralRunLimit) Run[RunLength++] = b;
+    } else {
+      RunDone = RunLength > 0;  // the first run is the first number's
+    }
   }
 };
 
