@@ -28,13 +28,15 @@ build: deps
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The editor in a scratch folder that gets the sample map when it has none.
+# The editor in the scratch folder run/ (kept by git ignore and by `make
+# clean`, so levels saved there stay), which gets the sample map when it has
+# none. Only the editor is built.
 run: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target vurnmap
-	mkdir -p $(BUILD)/run
-	[ -f $(BUILD)/run/map.txt ] || cp examples/map.txt $(BUILD)/run/map.txt
-	cd $(BUILD)/run && ../vurnmap
+	mkdir -p run
+	[ -f run/map.txt ] || cp examples/map.txt run/map.txt
+	cd run && $(abspath $(BUILD))/vurnmap
 
 # The editor alone, without the tests and what they need, in a build folder
 # of its own.
@@ -75,4 +77,4 @@ format-check:
 	clang-format --dry-run -Werror $(FORMAT_FILES)
 
 clean:
-	rm -rf build build-sanitize build-fuzz build-install
+	rm -rf build build-sanitize build-fuzz build-install build-bench

@@ -31,6 +31,7 @@ add_library(vurn_platform STATIC
   ${VURN_SOURCE_ROOT}/src/platform/Font8x8.cpp
   ${VURN_SOURCE_ROOT}/src/platform/Frame.cpp
   ${VURN_SOURCE_ROOT}/src/platform/Keyboard.cpp
+  ${VURN_SOURCE_ROOT}/src/platform/Signals.cpp
   ${VURN_SOURCE_ROOT}/src/platform/Surface.cpp
   ${VURN_SOURCE_ROOT}/src/platform/TextScreen.cpp)
 target_include_directories(vurn_platform PUBLIC ${VURN_ROOT_platform})
@@ -39,7 +40,8 @@ target_link_libraries(vurn_platform PUBLIC vurn_runtime)
 add_library(vurn_map STATIC
   ${VURN_SOURCE_ROOT}/src/map/MapDecode.cpp
   ${VURN_SOURCE_ROOT}/src/map/MapFile.cpp
-  ${VURN_SOURCE_ROOT}/src/map/MapModel.cpp)
+  ${VURN_SOURCE_ROOT}/src/map/MapModel.cpp
+  ${VURN_SOURCE_ROOT}/src/map/Rescue.cpp)
 target_include_directories(vurn_map PUBLIC ${VURN_ROOT_map})
 target_link_libraries(vurn_map PUBLIC vurn_platform)
 

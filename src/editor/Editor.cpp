@@ -3,6 +3,7 @@
 #include "editor/MapView.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
+#include "map/Rescue.h"
 #include "platform/Console.h"
 #include "platform/Graph.h"
 #include "platform/System.h"
@@ -98,6 +99,7 @@ void EditLoop() {
 }
 
 void ProgramMain(std::string_view mapFile) {
+  KeepUnsavedEditsAtEnd();
   ClearScreen();
   TypeTitle("VURN map maker");
   TypeLine(CreditLine);

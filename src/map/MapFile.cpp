@@ -1,6 +1,7 @@
 #include "map/MapFile.h"
 
-#include <cstdio>
+#include <csignal>
+#include <cstring>
 
 #include "map/MapModel.h"
 #include "map/MapReading.h"
@@ -11,12 +12,17 @@ namespace {
 constexpr int ReadChunk = 4096;  // a whole map file in one read
 
 // Bytes of the open map file, read a chunk at a time; every read is tested.
+// The first run of bytes above 32 that is taken is kept, to name a first
+// number that is no numeral.
 struct FileSource {
   int Handle;
   uint8_t Buffer[ReadChunk];
   long Position = 0;
   long Length = 0;
   bool AtEnd = false;
+  uint8_t Run[NumeralRunLimit];
+  int RunLength = 0;
+  bool RunDone = false;
 
   int Peek() {
     if (Position == Length) {
@@ -31,34 +37,82 @@ struct FileSource {
     }
     return Buffer[Position];
   }
-  void Take() { ++Position; }
+  void Take() {
+    uint8_t b = Buffer[Position++];
+    if (RunDone) return;
+    if (b > 32) {
+      if (RunLength < NumeralRunLimit) Run[RunLength++] = b;
+    } else {
+      RunDone = RunLength > 0;  // the first run is the first number's
+    }
+  }
 };
 
+// Decimal digits of its own, as the rescue copy is written from a signal
+// handler, where the formatted-output functions may not run.
 int FormatNumeral(int16_t value, uint8_t* out) {
-  char digits[8];
-  int n = std::snprintf(digits, sizeof digits, "%d", value);
-  for (int i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(digits[i]);
+  int n = 0;
+  int v = value;
+  if (v < 0) {
+    out[n++] = '-';
+    v = -v;
+  }
+  uint8_t digits[6];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<uint8_t>('0' + v % 10);
+    v /= 10;
+  } while (v > 0);
+  while (count > 0) out[n++] = digits[--count];
   return n;
 }
+
+MapGrid GridBeforeLoad;
+int16_t ScoreBeforeLoad = 0;
+bool EditedBeforeLoad = false;
+volatile std::sig_atomic_t Loading = 0;
 }  // namespace
 
 void LoadMap() {
+  std::memcpy(GridBeforeLoad, Map, sizeof Map);
+  ScoreBeforeLoad = MinScore;
+  EditedBeforeLoad = MapEdited();
+  Loading = 1;
   FileSource source{};
   source.Handle = FileOpenRead(MapFileName.View());
   CheckIo(StopSite::MapOpen);
-  if (!ReadMapFrom(source)) RunError(106, StopSite::MapNumber);
+  if (!ReadMapFrom(source)) {
+    std::string_view name = MapFileName.View().substr(0, 79);
+    NoteNotANumber(name.empty() ? "standard input" : name, source.Run, source.RunLength);
+    RunError(106, StopSite::MapNumber);
+  }
   FileCloseRead(source.Handle);
   CheckIo(StopSite::MapClose);
   NoteMapInFile();
+  Loading = 0;
+}
+
+void ResetMapFile() {
+  Loading = 0;
+}
+
+bool LoadUnderWay(MapBeforeLoad& before) {
+  if (!Loading) return false;
+  before = {&GridBeforeLoad, ScoreBeforeLoad, EditedBeforeLoad};
+  return true;
 }
 
 int FormatMapFile(int16_t minScore, int16_t waveDepth, uint8_t* out) {
+  return FormatMapGrid(Map, minScore, waveDepth, out);
+}
+
+int FormatMapGrid(const MapGrid& grid, int16_t minScore, int16_t waveDepth, uint8_t* out) {
   int n = FormatNumeral(minScore, out);
   out[n++] = ' ';
   n += FormatNumeral(waveDepth, out + n);
   out[n++] = 13;
   out[n++] = 10;
-  for (const auto& row : Map) {
+  for (const auto& row : grid) {
     for (CellCode cell : row) out[n++] = cell;
     out[n++] = 13;
     out[n++] = 10;

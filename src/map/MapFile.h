@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "map/MapModel.h"
+
 // Reads the file named by MapFileName into Map and MinScore; the cursor goes
 // to the last start cell read. Failures stop the program.
 void LoadMap();
@@ -13,6 +15,19 @@ void WriteMapFile(int16_t waveDepth);
 // Builds the file's bytes in `out` (at least MapFileMaxSize); returns the size.
 constexpr int MapFileMaxSize = 15 + 66 * 40;
 int FormatMapFile(int16_t minScore, int16_t waveDepth, uint8_t* out);
+// The same for any grid. Safe in a signal handler.
+int FormatMapGrid(const MapGrid& grid, int16_t minScore, int16_t waveDepth, uint8_t* out);
+
+// While LoadMap reads (it overwrites Map cell by cell, and a stop may come
+// part way), the map as it stood before, with its minimal score and whether
+// it held unsaved edits. False when no load is under way.
+struct MapBeforeLoad {
+  const MapGrid* Grid;
+  int16_t MinScore;
+  bool Edited;
+};
+bool LoadUnderWay(MapBeforeLoad& before);
+void ResetMapFile();  // no load under way
 
 // Reads a map from bytes in memory by the same rules as LoadMap, for
 // programs that read the file themselves. False when the first number is no

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "map/MapFile.h"
+
 MapGrid Map;
 const CellCode BrushCodes[BrushCount] = {' ', '#', 'X', 'S', '.', '*', '1', '2', '3', '$', '%'};
 int16_t CursorX = 0;
@@ -11,7 +13,10 @@ int16_t MinScore = 0;
 ShortText MapFileName;
 
 namespace {
-MapGrid FileMap;  // the map as it stands in its file, for MapEdited
+MapGrid FileMap;                   // the map as it stands in its file, for MapEdited
+constexpr int FileNameLimit = 79;  // what of a name reaches the system
+char FileName[FileNameLimit];
+int FileNameLength = 0;
 }  // namespace
 
 void ShortText::Assign(std::string_view text) {
@@ -43,11 +48,19 @@ bool MapEdited() {
 
 void NoteMapInFile() {
   std::memcpy(FileMap, Map, sizeof Map);
+  FileNameLength = MapFileName.Length < FileNameLimit ? MapFileName.Length : FileNameLimit;
+  std::memcpy(FileName, MapFileName.Chars, static_cast<std::size_t>(FileNameLength));
+}
+
+std::string_view MapInFileName() {
+  return {FileName, static_cast<std::size_t>(FileNameLength)};
 }
 
 void ResetMapModel() {
   std::memset(Map, 0, sizeof Map);
   std::memset(FileMap, 0, sizeof FileMap);
+  FileNameLength = 0;
+  ResetMapFile();
   CursorX = CursorY = Brush = MinScore = 0;
   MapFileName = ShortText{};
 }

@@ -57,6 +57,10 @@ int16_t BrushOfCode(CellCode code);
 // called after each load and successful save, clears the mark.
 bool MapEdited();
 void NoteMapInFile();
+// The name (as the system saw it) of the file that the map was last loaded
+// from or saved to, noted by NoteMapInFile: where the map's own file is,
+// whatever name a dialog has taken since.
+std::string_view MapInFileName();
 
 // The whole program-wide state as at program start, for the tests.
 void ResetMapModel();

@@ -46,12 +46,18 @@ void BackendLeaveGraphics();
 void BackendWait(long timeoutMs);
 // Takes in pending events without waiting and without presenting.
 void BackendPoll();
+// Presents a frame if FrameChanged, then waits until descriptor `fd` is
+// ready for `events` (poll's flags; an error or hang-up counts as ready) or
+// a break is pending, feeding keys and breaks meanwhile. With a negative
+// `fd` it waits one short slice (for a partner that has not come yet).
+void BackendWaitForDescriptor(int fd, short events);
 long BackendNowMs();          // monotonic milliseconds
 uint64_t BackendClockSeed();  // from the time of day
 void BackendToneOn(int hertz);
 void BackendToneOff();
-// Each backend also implements System.h: OpenPlatform, WriteStandardOutput
-// and EndProgram. Both run the end hooks first. The window then ends the
+// Each backend also implements System.h: OpenPlatform (which runs
+// SetUpProcess, Signals.h, first), WriteStandardOutput, WriteStandardError
+// and EndProgram, which runs the end hooks first. The window then ends the
 // process with _exit: tearing SDL's video down races its own messages to the
 // window. The twin throws HeadlessExit instead, which HeadlessRun catches,
 // so that one test process can run the program many times.

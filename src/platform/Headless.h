@@ -1,6 +1,7 @@
 // Control of the headless twin, for the tests: keys from a script, a virtual
 // clock, tones recorded with their times, and every presented frame kept.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,6 +38,12 @@ extern uint64_t HeadlessSeed;          // what the "time of day" seeds with
 extern bool HeadlessEchoStdout;        // also pass stdout writes to fd 1
 extern std::string HeadlessTitle;      // the window title shown last
 extern WindowSettings HeadlessWindow;  // what OpenPlatform was given
+// What the program wrote to standard error (a fixed buffer, as signal
+// handlers write there too), and whether it also goes to fd 2.
+constexpr std::size_t HeadlessStderrLimit = 4096;
+extern char HeadlessStderr[HeadlessStderrLimit];
+extern std::size_t HeadlessStderrLength;
+extern bool HeadlessEchoStderr;
 
 // Resets the twin and the state of every platform and runtime module (the
 // map model above them has ResetMapModel) for a new run.

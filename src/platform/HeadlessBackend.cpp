@@ -1,9 +1,10 @@
 // The headless twin: the same platform with no window. Keys come from a
 // script, time is virtual so nothing sleeps, and what would be shown or
 // played is recorded for the tests.
+#include <poll.h>
 #include <unistd.h>
 
-#include <csignal>
+#include <cerrno>
 #include <cstring>
 #include <deque>
 
@@ -12,6 +13,7 @@
 #include "platform/Files.h"
 #include "platform/Graph.h"
 #include "platform/Headless.h"
+#include "platform/Signals.h"
 #include "platform/System.h"
 
 std::vector<HeadlessTone> HeadlessTones;
@@ -26,15 +28,14 @@ uint64_t HeadlessSeed = 12345;
 bool HeadlessEchoStdout = false;
 std::string HeadlessTitle = "VURN map maker";
 WindowSettings HeadlessWindow;
+char HeadlessStderr[HeadlessStderrLimit];
+std::size_t HeadlessStderrLength = 0;
+bool HeadlessEchoStderr = false;
 
 namespace {
 std::deque<int> Script;
 long ToneStart = -1;
 int ToneHertz = 0;
-
-void InterruptHandler(int) {
-  BreakPending = 1;
-}
 
 // Types script entries into the key buffer: all of them at once, up to an
 // idle marker, which holds the rest back until the program has read every
@@ -67,6 +68,7 @@ void HeadlessReset() {
   Script.clear();
   HeadlessTones.clear();
   HeadlessStdout.clear();
+  HeadlessStderrLength = 0;
   HeadlessClockMs = 0;
   HeadlessFramesPresented = 0;
   std::memset(HeadlessLastFrame, 0, sizeof HeadlessLastFrame);
@@ -74,7 +76,8 @@ void HeadlessReset() {
   HeadlessFrames.clear();
   HeadlessGraphicsFails = false;
   HeadlessSeed = 12345;
-  HeadlessEchoStdout = false;
+  // HeadlessEchoStdout and HeadlessEchoStderr belong to the process (a child
+  // that reports its output sets them) and are kept.
   HeadlessTitle = "VURN map maker";
   ToneStart = -1;
   ToneHertz = 0;
@@ -84,6 +87,7 @@ void HeadlessReset() {
   ResetSurface();
   ResetFiles();
   ResetEndHooks();
+  ResetStopCause();
   IoError = 0;
 }
 
@@ -106,8 +110,7 @@ int HeadlessRun(void (*body)()) {
 
 void OpenPlatform(const WindowSettings& settings) {
   HeadlessWindow = settings;
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGINT, InterruptHandler);
+  SetUpProcess();
 }
 
 void ShowWindowTitle(std::string_view title) {
@@ -123,6 +126,17 @@ void WriteStandardOutput(const char* bytes, std::size_t size) {
       bytes += n;
       size -= static_cast<std::size_t>(n);
     }
+  }
+}
+
+void WriteStandardError(const char* bytes, std::size_t size) {
+  for (std::size_t i = 0; i < size && HeadlessStderrLength < HeadlessStderrLimit; ++i)
+    HeadlessStderr[HeadlessStderrLength++] = bytes[i];
+  while (HeadlessEchoStderr && size > 0) {
+    ssize_t n = write(STDERR_FILENO, bytes, size);
+    if (n <= 0) break;
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
   }
 }
 
@@ -155,6 +169,18 @@ void BackendWait(long timeoutMs) {
 
 void BackendPoll() {
   Feed();
+}
+
+// Real descriptors wait for real: a signal (a break) ends the wait early.
+void BackendWaitForDescriptor(int fd, short events) {
+  Present();
+  if (fd < 0) {
+    poll(nullptr, 0, 100);
+    return;
+  }
+  pollfd p{fd, events, 0};
+  while (!BreakPending && poll(&p, 1, -1) < 0 && errno == EINTR) {
+  }
 }
 
 long BackendNowMs() {

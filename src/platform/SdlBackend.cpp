@@ -3,6 +3,7 @@
 // speaker in SdlAudio.cpp, the picture in SdlPresent.cpp.
 #include <SDL.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "platform/SdlAudio.h"
 #include "platform/SdlKeys.h"
 #include "platform/SdlPresent.h"
+#include "platform/Signals.h"
 #include "platform/System.h"
 
 // ---- The window ----
@@ -48,10 +50,6 @@ uint8_t Frame[FrameHeight][FrameWidth];
 bool RedrawWanted = false;  // the window lost its picture (exposed, resized)
 bool DropNextText = false;  // the key just pressed types nothing, whatever text follows
 bool KeyArrived = false;    // a key code was pushed during this wait
-
-void InterruptHandler(int) {
-  BreakPending = 1;
-}
 
 [[noreturn]] void CannotOpenWindow() {
   const char* why = SDL_GetError();
@@ -214,11 +212,7 @@ void TakeEvents() {
 // ---- The platform's part of the program ----
 
 void OpenPlatform(const WindowSettings& settings) {
-  std::signal(SIGPIPE, SIG_IGN);
-  struct sigaction interrupt {};
-  interrupt.sa_handler = InterruptHandler;
-  sigemptyset(&interrupt.sa_mask);
-  sigaction(SIGINT, &interrupt, nullptr);  // no restart: file operations see the break
+  SetUpProcess();
 
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // an editor left waiting may blank
@@ -287,6 +281,16 @@ void WriteStandardOutput(const char* bytes, std::size_t size) {
   }
 }
 
+void WriteStandardError(const char* bytes, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = write(STDERR_FILENO, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
 void EndProgram(int exitCode) {
   RunEndHooks();
   FinishAudio();
@@ -331,6 +335,21 @@ void BackendWait(long timeoutMs) {
 
 void BackendPoll() {
   TakeEvents();
+}
+
+// A file step that waits (a pipe, a terminal, a FIFO without a partner):
+// the descriptor is polled in slices between the window's events, so that
+// the window keeps its picture and a break or the close button is seen.
+void BackendWaitForDescriptor(int fd, short events) {
+  PresentIfChanged();
+  for (;;) {
+    TakeEvents();
+    if (RedrawWanted) ShowFrame();
+    if (BreakPending) return;
+    pollfd p{fd, events, 0};
+    int ready = fd >= 0 ? poll(&p, 1, WaitSliceMs) : poll(nullptr, 0, WaitSliceMs);
+    if (fd < 0 || ready > 0 || (ready < 0 && errno != EINTR)) return;
+  }
 }
 
 long BackendNowMs() {

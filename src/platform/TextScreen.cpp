@@ -229,7 +229,14 @@ int ReadLineText(char* out, int limit) {
 int16_t ReadLineInteger() {
   LineSource source;
   int16_t value = 0;
-  if (!ReadNumber(source, value)) RunError(106, StopSite::TypedNumber);
+  if (!ReadNumber(source, value)) {
+    // The word that failed ends where the reading stopped, within its line.
+    int start = source.Position;
+    while (start > 0 && source.Position - start < NumeralRunLimit && source.Bytes[start - 1] > 32)
+      --start;
+    NoteNotANumber({}, source.Bytes + start, source.Position - start);
+    RunError(106, StopSite::TypedNumber);
+  }
   return value;  // the rest of the line is dropped with the source
 }
 

@@ -1,5 +1,7 @@
 #include "runtime/NumberRule.h"
 
+#include "runtime/RunError.h"
+
 namespace {
 int HexDigit(uint8_t c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -36,4 +38,25 @@ bool ParseNumeral(const uint8_t* run, int length, int16_t& value) {
   int64_t signedValue = negative ? -magnitude : magnitude;
   value = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(signedValue) & 0xFFFF));
   return true;
+}
+
+void NoteNotANumber(std::string_view subject, const uint8_t* run, int length) {
+  static const char Hex[] = "0123456789ABCDEF";
+  char text[4 * NumeralRunLimit + 24];
+  int n = 0;
+  text[n++] = '"';
+  for (int i = 0; i < length && i < NumeralRunLimit; ++i) {
+    uint8_t c = run[i];
+    if (c > 32 && c < 127 && c != '"' && c != '\\') {
+      text[n++] = static_cast<char>(c);
+    } else {
+      text[n++] = '\\';
+      text[n++] = 'x';
+      text[n++] = Hex[c >> 4];
+      text[n++] = Hex[c & 15];
+    }
+  }
+  static const char Tail[] = "\" is not a number";
+  for (const char* p = Tail; *p; ++p) text[n++] = *p;
+  NoteStopCause(subject, std::string_view(text, static_cast<std::size_t>(n)));
 }

@@ -3,6 +3,7 @@
 // Take() (consume it).
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 constexpr int EndOfSource = -1;
 constexpr int NumeralRunLimit = 32;  // bytes of a run that are looked at
@@ -12,6 +13,11 @@ constexpr int NumeralRunLimit = 32;  // bytes of a run that are looked at
 // 32-bit range, a hexadecimal one fit in 32 bits. On success stores the low
 // 16 bits as a signed number.
 bool ParseNumeral(const uint8_t* run, int length, int16_t& value);
+
+// Notes the cause of a stop for a run that is no numeral, for its line on
+// standard error: `"12o" is not a number`, after "subject: " if one is given.
+// Bytes that a terminal would not show as they are appear as \xNN.
+void NoteNotANumber(std::string_view subject, const uint8_t* run, int length);
 
 // Reads a number: skips bytes of code 32 or less (but not 26), yields 0 at a
 // 26 or the end, else parses the run of bytes above 32 (at most 32 of them;

@@ -1,12 +1,15 @@
 // What every program needs of its process: standard output written through
 // the operating system, its end with an exit code, and the work that must be
 // done however it ends. The platform's backends implement WriteStandardOutput
-// and EndProgram (the window, or the headless twin); the command-line tools
+// WriteStandardError and EndProgram (the window, or the headless twin); the command-line tools
 // implement them for a plain process.
 #pragma once
 #include <cstddef>
 
 void WriteStandardOutput(const char* bytes, std::size_t size);
+// Standard error, for the lines a person reads beside the messages on
+// standard output. Safe to call from a signal handler.
+void WriteStandardError(const char* bytes, std::size_t size);
 
 // Runs the end hooks, then ends the program with the exit code.
 [[noreturn]] void EndProgram(int exitCode);

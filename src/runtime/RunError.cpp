@@ -6,6 +6,33 @@
 
 int IoError = 0;
 
+namespace {
+constexpr std::size_t CauseLimit = 512;
+char StopCause[CauseLimit];
+std::size_t StopCauseLength = 0;
+
+void AppendCause(std::string_view text) {
+  for (char c : text)
+    if (StopCauseLength < CauseLimit) StopCause[StopCauseLength++] = c;
+}
+}  // namespace
+
+void ResetStopCause() {
+  StopCauseLength = 0;
+}
+
+void NoteStopCause(std::string_view subject, std::string_view cause) {
+  StopCauseLength = 0;
+  AppendCause("vurnmap: ");
+  if (!subject.empty()) {
+    AppendCause(subject);
+    AppendCause(": ");
+  }
+  AppendCause(cause);
+  if (StopCauseLength == CauseLimit) --StopCauseLength;
+  StopCause[StopCauseLength++] = '\n';
+}
+
 CodeLocation StopLocation(StopSite site) {
   // Segments name the part of the program, offsets the test within it.
   switch (site) {
@@ -35,6 +62,8 @@ void RunError(int number, StopSite site) {
   int length = std::snprintf(message, sizeof message, "Runtime error %03d at %04X:%04X.\r\n",
                              number, at.Segment, at.Offset);
   WriteStandardOutput(message, static_cast<std::size_t>(length));
+  if (StopCauseLength > 0) WriteStandardError(StopCause, StopCauseLength);
+  StopCauseLength = 0;
   EndProgram(number);
 }
 

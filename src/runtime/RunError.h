@@ -2,6 +2,7 @@
 // standard output, then the end of the program with the error number.
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 // The error number that the last file step left: 0 on success, else one of
 // the program's numbers (2, 3, 4, 5, 101, 106, 150, 152, 162). The caller
@@ -27,6 +28,13 @@ struct CodeLocation {
   uint16_t Offset;
 };
 CodeLocation StopLocation(StopSite site);
+
+// The cause of the stop that is about to come, in words: "subject: cause"
+// (or the cause alone), e.g. "map.txt: No such file or directory". Noted
+// where a failure is found; RunError writes it as one line on standard error
+// after its message on standard output, and forgets it.
+void NoteStopCause(std::string_view subject, std::string_view cause);
+void ResetStopCause();  // no cause noted, as at start
 
 [[noreturn]] void RunError(int number, StopSite site);
 

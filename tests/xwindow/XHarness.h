@@ -247,6 +247,8 @@ struct Program {
   int WaitStatus = -1;  // of waitpid, once it has ended
   bool Ended = false;
   std::string StderrFile;  // when set, standard error goes to this file
+  int StdinFd = -1;   // the program's standard input (default /dev/null)
+  int StderrFd = -1;  // its standard error (default the test's own)
 
   ~Program() {
     KillAndReap(Pid);
@@ -266,7 +268,8 @@ struct Program {
       if (chdir(dir.c_str()) != 0) _exit(127);
       setenv("DISPLAY", display.c_str(), 1);
       int nullFd = open("/dev/null", O_RDONLY);
-      if (nullFd >= 0) dup2(nullFd, 0);
+      dup2(StdinFd >= 0 ? StdinFd : nullFd, 0);
+      if (StderrFd >= 0) dup2(StderrFd, 2);
       dup2(out[1], 1);
       if (!StderrFile.empty()) {
         int errFd = open(StderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -1,0 +1,79 @@
+// File steps that wait in the real window: an open of a FIFO without a
+// writer, of standard input with no data yet, a save to a FIFO without a
+// reader. The window shows the screen of the moment while it waits, and
+// Ctrl-Break, the close button and SIGINT end the program with 255.
+#include <sys/stat.h>
+
+#include <csignal>
+
+#include "xwindow/XEnds.h"
+
+using namespace xwindow;
+
+namespace {
+
+enum class Breaker { CtrlBreak, CloseButton, Interrupt };
+
+struct WaitCase {
+  const char* Name;
+  const char* Typed;  // after Enter
+  bool Opens;         // an open (the screen is the fresh graphics screen)
+  Breaker By;
+};
+
+const WaitCase WaitCases[] = {
+    {"OpenFifoCtrlBreak", "ofifo\r", true, Breaker::CtrlBreak},
+    {"OpenFifoCloseButton", "ofifo\r", true, Breaker::CloseButton},
+    {"OpenFifoInterrupt", "ofifo\r", true, Breaker::Interrupt},
+    {"OpenStandardInputCtrlBreak", "o\r", true, Breaker::CtrlBreak},
+    {"OpenStandardInputCloseButton", "o\r", true, Breaker::CloseButton},
+    {"SaveToFifoCtrlBreak", "s1\r2\rfifo\r", false, Breaker::CtrlBreak},
+    {"SaveToFifoCloseButton", "s1\r2\rfifo\r", false, Breaker::CloseButton},
+};
+
+void PrintTo(const WaitCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+class WindowWaitTest : public WindowTest, public ::testing::WithParamInterface<WaitCase> {};
+
+TEST_P(WindowWaitTest, ShowsTheScreenAndEndsWith255OnABreak) {
+  const WaitCase& c = GetParam();
+  ASSERT_EQ(mkfifo((RealDir.Path + "/fifo").c_str(), 0600), 0);
+  int input[2];  // standard input that stays open and empty
+  ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+  Real.StdinFd = input[0];
+  ASSERT_NO_FATAL_FAILURE(Launch(true));
+  close(input[0]);
+  ASSERT_NO_FATAL_FAILURE(Press(Type("\r") + Type(c.Typed)));
+  if (c.Opens) {
+    // The open enters graphics before it reads: a black screen, shown.
+    ExpectWindowShows(BlackScreen(), "the open");
+  } else {
+    Pause(300);
+  }
+  ASSERT_FALSE(Real.HasEnded()) << "the program should wait; stdout: " << Real.Stdout;
+  switch (c.By) {
+    case Breaker::CtrlBreak:
+      ASSERT_NO_FATAL_FAILURE(PressCtrlBreak(Server.Dpy));
+      break;
+    case Breaker::CloseButton:
+      PressCloseButton(Server.Dpy, Win);
+      break;
+    case Breaker::Interrupt:
+      ASSERT_EQ(kill(Real.Pid, SIGINT), 0);
+      break;
+  }
+  EXPECT_EQ(Real.WaitForExit(), 255);
+  EXPECT_EQ(Real.Stdout, "^C\r\n");
+  close(input[1]);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(RealDir.Path), {}), 2)
+      << "map.txt and the FIFO, nothing left by the save";
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, WindowWaitTest, ::testing::ValuesIn(WaitCases),
+                         [](const ::testing::TestParamInfo<WaitCase>& info) {
+                           return std::string(info.param.Name);
+                         });
+
+}  // namespace
