@@ -247,8 +247,8 @@ struct Program {
   int WaitStatus = -1;  // of waitpid, once it has ended
   bool Ended = false;
   std::string StderrFile;  // when set, standard error goes to this file
-  int StdinFd = -1;   // the program's standard input (default /dev/null)
-  int StderrFd = -1;  // its standard error (default the test's own)
+  int StdinFd = -1;        // the program's standard input (default /dev/null)
+  int StderrFd = -1;       // its standard error (default the test's own)
 
   ~Program() {
     KillAndReap(Pid);
