@@ -12,6 +12,7 @@ INSTALL_BUILD ?= build-install
 ifeq ($(SANITIZE),1)
   BUILD := build-sanitize
   CMAKE_FLAGS += -DVURN_SANITIZE=ON
+  export LSAN_OPTIONS = suppressions=$(CURDIR)/tests/lsan.supp
 endif
 
 .PHONY: all deps build test run install uninstall bench fuzz clean format format-check
