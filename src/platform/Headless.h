@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Input.h"
+
 // Script entries: key codes 0..255, or these markers.
 constexpr int ScriptBreak = -1;  // Ctrl-Break pressed at this point
 constexpr int ScriptIdle = -2;   // the rest is typed once all before is read
@@ -40,5 +42,9 @@ void HeadlessReset();
 void HeadlessType(std::string_view text);
 // Appends script entries as they stand (codes, 0 + scan codes, markers).
 void HeadlessKeys(std::initializer_list<int> codes);
+// Appends a pointer event at frame pixel (x, y), in order with the keys.
+// The window passes only these: a move with the left button held, and no
+// release of the right button.
+void HeadlessPointer(InputKind kind, int x, int y);
 // Runs a body (usually ProgramMain) and returns its exit code.
 int HeadlessRun(void (*body)());

@@ -1,6 +1,6 @@
 // The window: the platform shown in an SDL window, with the keyboard's
 // events, the clock and the process. Key translation is in SdlKeys.cpp, the
-// speaker in SdlAudio.cpp.
+// pointer in SdlPointer.cpp, the speaker in SdlAudio.cpp.
 #include <SDL.h>
 #include <fcntl.h>
 #include <sys/time.h>
@@ -16,6 +16,7 @@
 #include "platform/Backend.h"
 #include "platform/SdlAudio.h"
 #include "platform/SdlKeys.h"
+#include "platform/SdlPointer.h"
 #include "platform/System.h"
 
 // ---- The window ----
@@ -188,6 +189,11 @@ void HandleEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       WindowEvent(e.window);
       break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+      if (TakePointerEvent(e, Window, Renderer)) KeyArrived = true;
+      break;
     case SDL_QUIT:
       BreakPending = 1;
       break;
@@ -243,9 +249,9 @@ void OpenPlatform() {
   Texture = MakeTexture();
   if (!Texture) CannotOpenWindow();
 
-  // Nothing here uses the mouse; its events would only wake the waits.
-  for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
-    SDL_EventState(type, SDL_IGNORE);
+  // The pointer's motion counts only while the left button paints (it is
+  // turned on then), the wheel never; their events would only wake the waits.
+  for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEWHEEL}) SDL_EventState(type, SDL_IGNORE);
   SDL_StartTextInput();
   saved = MuteStandardError();
   OpenAudio();
