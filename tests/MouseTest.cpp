@@ -187,9 +187,10 @@ struct OffMapCase {
 };
 
 const OffMapCase OffMapCases[] = {
-    {"band under the map", 5, 400},  {"legend", 20, 412},          {"last legend row", 30, 465},
-    {"bottom edge", 300, 479},       {"left of the picture", -1, 100}, {"right of the picture", 640, 100},
-    {"above the picture", 200, -6}, {"below the picture", 200, 480},
+    {"band under the map", 5, 400},   {"legend", 20, 412},
+    {"last legend row", 30, 465},     {"bottom edge", 300, 479},
+    {"left of the picture", -1, 100}, {"right of the picture", 640, 100},
+    {"above the picture", 200, -6},   {"below the picture", 200, 480},
 };
 
 class MouseOffMapTest : public MouseTest, public testing::WithParamInterface<OffMapCase> {};
@@ -226,7 +227,7 @@ struct PickCase {
 };
 
 TEST_F(MouseTest, RightButtonPicksTheBrushOfTheCell) {
-  const PickCase picks[] = {{10, BrushBlock}, {11, BrushPoint}, {12, BrushMeater},
+  const PickCase picks[] = {{10, BrushBlock},    {11, BrushPoint}, {12, BrushMeater},
                             {13, BrushMonster1}, {14, BrushKey},   {15, BrushDoor},
                             {16, BrushDoor} /* Z: no kind, the brush stays */};
   for (const PickCase& pick : picks) {

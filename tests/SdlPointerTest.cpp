@@ -10,10 +10,10 @@ namespace {
 
 struct MapCase {
   const char* Name;
-  int X, Y;               // in window coordinates
-  int WinW, WinH;         // the window's size in its coordinates
-  int DrawW, DrawH;       // its drawable in pixels
-  int FrameX, FrameY;     // expected
+  int X, Y;            // in window coordinates
+  int WinW, WinH;      // the window's size in its coordinates
+  int DrawW, DrawH;    // its drawable in pixels
+  int FrameX, FrameY;  // expected
 };
 
 const MapCase MapCases[] = {

@@ -77,16 +77,27 @@ void Drag() {
 
 const StrokeCase StrokeCases[] = {
     {"space paint", [] { HeadlessType("6 "); }},
-    {"alt d paint", [] { Keys({'6', 0, 32}); }},
+    {"alt d paint",
+     [] {
+       Keys({'6', 0, 32});
+     }},
     {"mouse press drag release", [] { HeadlessType("7"), Drag(); }},
-    {"mouse click", [] {
+    {"mouse click",
+     [] {
        HeadlessType("a");
        HeadlessPointer(InputKind::LeftPress, 455, 255);
        HeadlessPointer(InputKind::LeftRelease, 455, 255);
      }},
-    {"continuous painting run", [] { HeadlessType("5z"), Keys({0, Right, 0, Down, 0, Right}), HeadlessType("x"); }},
-    {"continuous painting with a drag inside", [] { HeadlessType("5z"), Drag(), Keys({0, Left}), HeadlessType("x"); }},
-    {"continuous painting over the same cells", [] {
+    {"continuous painting run",
+     [] {
+       HeadlessType("5z"), Keys({0, Right, 0, Down, 0, Right}), HeadlessType("x");
+     }},
+    {"continuous painting with a drag inside",
+     [] {
+       HeadlessType("5z"), Drag(), Keys({0, Left}), HeadlessType("x");
+     }},
+    {"continuous painting over the same cells",
+     [] {
        HeadlessType("2z5");  // block, then point on (31, 20)
        Keys({0, Right, 0, Left});
        HeadlessType("6x");
@@ -128,8 +139,14 @@ INSTANTIATE_TEST_SUITE_P(Strokes, UndoStrokeTest, testing::ValuesIn(StrokeCases)
 TEST_F(UndoTest, AltBracketAndAltPActAsCtrlZAndCtrlY) {
   Script stroke = [] { HeadlessType("2 "), Keys({0, Right}), HeadlessType("3 "); };
   for (bool redo : {false, true}) {
-    Snapshot ctrl = RunWith({stroke, [&] { Keys(CtrlZ), Keys(CtrlZ); }, [&] { if (redo) Keys(CtrlY); }});
-    Snapshot alt = RunWith({stroke, [&] { Keys(AltBracket), Keys(AltBracket); }, [&] { if (redo) Keys(AltP); }});
+    Snapshot ctrl = RunWith({stroke, [&] { Keys(CtrlZ), Keys(CtrlZ); },
+                             [&] {
+                               if (redo) Keys(CtrlY);
+                             }});
+    Snapshot alt = RunWith({stroke, [&] { Keys(AltBracket), Keys(AltBracket); },
+                            [&] {
+                              if (redo) Keys(AltP);
+                            }});
     EXPECT_EQ(alt.Cells, ctrl.Cells) << (redo ? "redo" : "undo");
     EXPECT_TRUE(alt.Picture == ctrl.Picture) << (redo ? "redo" : "undo");
   }
@@ -140,11 +157,15 @@ TEST_F(UndoTest, CtrlZEndsContinuousPaintingFirst) {
   Snapshot undone = RunWith({[] { HeadlessType("5z"), Keys({0, Right, 0, Right}), Keys(CtrlZ); }});
   EXPECT_EQ(undone.Cells, before.Cells) << "the whole run taken back";
   // Continuous painting is off now: a move paints nothing.
-  Snapshot moved = RunWith({[] { HeadlessType("5z"), Keys({0, Right, 0, Right}), Keys(CtrlZ), Keys({0, Right}); }});
+  Snapshot moved = RunWith({[] {
+    HeadlessType("5z"), Keys({0, Right, 0, Right}), Keys(CtrlZ), Keys({0, Right});
+  }});
   EXPECT_EQ(moved.Cells, before.Cells);
   EXPECT_EQ(CursorX, 34);
   // So does Alt+[: its 0 still paints, as part of the run it ends.
-  Snapshot alt = RunWith({[] { HeadlessType("5z"), Keys({0, Right}), Keys(AltBracket), Keys({0, Right}); }});
+  Snapshot alt = RunWith({[] {
+    HeadlessType("5z"), Keys({0, Right}), Keys(AltBracket), Keys({0, Right});
+  }});
   EXPECT_EQ(alt.Cells, before.Cells);
 }
 
@@ -154,8 +175,8 @@ TEST_F(UndoTest, CtrlZEndsADragGoingOn) {
     HeadlessType("2");
     HeadlessPointer(InputKind::LeftPress, 105, 105);
     HeadlessPointer(InputKind::LeftMove, 155, 105);
-    Keys(CtrlZ);                                      // while the button is held
-    HeadlessPointer(InputKind::LeftMove, 305, 105);   // paints nothing
+    Keys(CtrlZ);                                     // while the button is held
+    HeadlessPointer(InputKind::LeftMove, 305, 105);  // paints nothing
     HeadlessPointer(InputKind::LeftRelease, 305, 105);
   }});
   EXPECT_EQ(after.Cells, before.Cells);
@@ -165,10 +186,10 @@ TEST_F(UndoTest, CtrlZEndsADragGoingOn) {
 TEST_F(UndoTest, AStrokeThatChangesNoCellIsNoStep) {
   Snapshot before = RunWith({});
   Snapshot after = RunWith({[] {
-    HeadlessType("2 ");           // a block on (31, 20)
-    HeadlessType(" ");            // the same again: no change
-    HeadlessType("z5");           // continuous: block, then point ...
-    HeadlessType("2x");           // ... and back to block: no change in all
+    HeadlessType("2 ");          // a block on (31, 20)
+    HeadlessType(" ");           // the same again: no change
+    HeadlessType("z5");          // continuous: block, then point ...
+    HeadlessType("2x");          // ... and back to block: no change in all
     Keys({0, Right, 0, Right});  // moves are no strokes
     HeadlessType("1");
     HeadlessPointer(InputKind::LeftPress, 55, 5);  // clear on the clear (5, 0)
@@ -226,7 +247,8 @@ TEST_P(UndoLoadTest, ALoadClearsTheHistoryAndASaveKeepsIt) {
   Snapshot loaded = RunWith({paint, [&] { HeadlessType(c.Typed); }});
   EXPECT_EQ(UndoStepsKept(), c.Keeps ? 1 : 0);
   EXPECT_EQ(RedoStepsKept(), c.Keeps ? 1 : 0);
-  Snapshot undone = RunWith({paint, [&] { HeadlessType(c.Typed), Keys(CtrlZ), Keys(CtrlY), Keys(CtrlY); }});
+  Snapshot undone =
+      RunWith({paint, [&] { HeadlessType(c.Typed), Keys(CtrlZ), Keys(CtrlY), Keys(CtrlY); }});
   if (c.Keeps) {
     // Undo, then redo twice: both blocks, the file's map before them.
     EXPECT_EQ(Map[20][31], '#');
