@@ -24,8 +24,8 @@ void EditLoop() {
   ClearUndo();
   EndDrag();
   do {
-    // NextInput waits for the key itself; nothing happens between codes,
-    // so this is the same as polling KeyAvailable first.
+    // NextInput waits for the key (or pointer event) itself; nothing happens
+    // between codes, so this is the same as polling KeyAvailable first.
     InputEvent input = NextInput();
     if (input.Kind != InputKind::Key) {  // no key code: no paint of the loop
       TakePointer(input);

@@ -48,7 +48,7 @@ SDL_Texture* Texture = nullptr;
 uint8_t Frame[FrameHeight][FrameWidth];
 bool RedrawWanted = false;  // the window lost its picture (exposed, resized)
 bool DropNextText = false;  // the key just pressed types nothing, whatever text follows
-bool KeyArrived = false;    // a key code was pushed during this wait
+bool KeyArrived = false;    // a key code or pointer event was pushed during this wait
 
 void InterruptHandler(int) {
   BreakPending = 1;
