@@ -249,9 +249,10 @@ void OpenPlatform() {
   Texture = MakeTexture();
   if (!Texture) CannotOpenWindow();
 
-  // The pointer's motion counts only while the left button paints (it is
-  // turned on then), the wheel never; their events would only wake the waits.
-  for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEWHEEL}) SDL_EventState(type, SDL_IGNORE);
+  // The wheel is of no use, and the pointer's motion only while the left
+  // button paints; their events would only wake the waits.
+  SDL_EventState(SDL_MOUSEWHEEL, SDL_IGNORE);
+  StartPointer();
   SDL_StartTextInput();
   saved = MuteStandardError();
   OpenAudio();

@@ -19,6 +19,11 @@ int16_t ToInt16(long v) {
 }
 
 bool LeftHeld = false;
+
+// SDL's event filter: runs as each event is queued, and drops it on 0.
+int PassEvent(void*, SDL_Event* e) {
+  return e->type != SDL_MOUSEMOTION || (e->motion.state & SDL_BUTTON_LMASK) || LeftHeld;
+}
 }  // namespace
 
 FramePoint WindowToFrame(int x, int y, int winW, int winH, int drawW, int drawH) {
@@ -62,12 +67,13 @@ bool PointerInputOf(const SDL_Event& e, bool& leftHeld, InputKind& kind) {
   }
 }
 
+void StartPointer() {
+  SDL_SetEventFilter(PassEvent, nullptr);
+}
+
 bool TakePointerEvent(const SDL_Event& e, SDL_Window* window, SDL_Renderer* renderer) {
   InputKind kind;
-  bool wasHeld = LeftHeld;
-  bool gives = PointerInputOf(e, LeftHeld, kind);
-  if (LeftHeld != wasHeld) SDL_EventState(SDL_MOUSEMOTION, LeftHeld ? SDL_ENABLE : SDL_IGNORE);
-  if (!gives) return false;
+  if (!PointerInputOf(e, LeftHeld, kind)) return false;
   int x = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
   int y = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
   int winW = 0, winH = 0, drawW = FrameWidth, drawH = FrameHeight;

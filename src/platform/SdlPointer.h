@@ -24,8 +24,12 @@ FramePoint WindowToFrame(int x, int y, int winW, int winH, int drawW, int drawH)
 // ends the drag as a release would. Other buttons give nothing.
 bool PointerInputOf(const SDL_Event& e, bool& leftHeld, InputKind& kind);
 
+// Keeps the pointer's motion out of SDL's event queue unless the left button
+// is held, so that a pointer moving over an idle window wakes nothing. Each
+// motion is judged by the buttons held when it happened, so none of a drag
+// is lost however many events wait.
+void StartPointer();
+
 // Takes one mouse event of the window: pushes what it gives at its frame
-// pixel and returns whether it pushed anything. The window's motion events
-// are on only while the left button is held, so that a pointer moving over
-// an idle window wakes nothing.
+// pixel and returns whether it pushed anything.
 bool TakePointerEvent(const SDL_Event& e, SDL_Window* window, SDL_Renderer* renderer);
