@@ -53,7 +53,9 @@ target_link_libraries(vurn_textmode PUBLIC vurn_map)
 
 add_library(vurn_editor STATIC
   ${VURN_SOURCE_ROOT}/src/editor/Editor.cpp
-  ${VURN_SOURCE_ROOT}/src/editor/MapView.cpp)
+  ${VURN_SOURCE_ROOT}/src/editor/MapView.cpp
+  ${VURN_SOURCE_ROOT}/src/editor/PointerPaint.cpp
+  ${VURN_SOURCE_ROOT}/src/editor/Undo.cpp)
 target_include_directories(vurn_editor PUBLIC ${VURN_ROOT_editor})
 target_link_libraries(vurn_editor PUBLIC vurn_textmode)
 
@@ -69,6 +71,7 @@ if(VURN_WITH_SDL)
     ${VURN_SOURCE_ROOT}/src/platform/SdlAudio.cpp
     ${VURN_SOURCE_ROOT}/src/platform/SdlBackend.cpp
     ${VURN_SOURCE_ROOT}/src/platform/SdlKeys.cpp
+    ${VURN_SOURCE_ROOT}/src/platform/SdlPointer.cpp
     ${VURN_SOURCE_ROOT}/src/platform/SdlPresent.cpp)
   target_link_libraries(vurn_sdl PUBLIC vurn_platform SDL2::SDL2)
 endif()

@@ -1,11 +1,14 @@
 #include "editor/Editor.h"
 
 #include "editor/MapView.h"
+#include "editor/PointerPaint.h"
+#include "editor/Undo.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
 #include "map/Rescue.h"
 #include "platform/Console.h"
 #include "platform/Graph.h"
+#include "platform/Input.h"
 #include "platform/System.h"
 #include "textmode/Banner.h"
 #include "textmode/Dialogs.h"
@@ -30,10 +33,19 @@ void EditLoop() {
   Brush = BrushClear;
   bool QuitRequested = false;
   bool ContinuousPaint = false;
+  ClearUndo();
+  EndDrag();
   do {
-    // NextKeyCode waits for the key itself; nothing happens between codes,
-    // so this is the same as polling KeyAvailable first.
-    uint8_t code = NextKeyCode();
+    // NextInput waits for the key (or pointer event) itself; nothing happens
+    // between codes, so this is the same as polling KeyAvailable first.
+    InputEvent input = NextInput();
+    if (input.Kind != InputKind::Key) {  // no key code: no paint of the loop
+      TakePointer(input);
+      if (!ContinuousPaint && !Dragging()) EndStroke();
+      ShowMapTitle();
+      continue;
+    }
+    uint8_t code = input.Code;
     switch (code) {
       case 'q':
       case 'Q':
@@ -43,6 +55,7 @@ void EditLoop() {
       case 'O':
         OpenDialog();
         DrawScreen();
+        ClearUndo();
         break;
       case ScanLeft:
         MoveCursor(CursorX - 1, CursorY);
@@ -74,7 +87,7 @@ void EditLoop() {
         Brush = BrushDoor;
         break;
       case ' ':
-        PaintCell(CursorX, CursorY, Brush);
+        PaintCellInStroke(CursorX, CursorY, Brush);
         break;
       case 'z':
         ContinuousPaint = true;
@@ -89,11 +102,24 @@ void EditLoop() {
       case 'r':
         LoadMap();
         DrawScreen();
+        ClearUndo();
+        break;
+      case UndoCode:
+      case RedoCode:
+        // The stroke going on ends first, as "x" would end continuous
+        // painting, so that the loop's paint does not paint over the undo.
+        ContinuousPaint = false;
+        EndDrag();
+        if (code == UndoCode)
+          UndoStep();
+        else
+          RedoStep();
         break;
       default:
         break;
     }
-    if (ContinuousPaint) PaintCell(CursorX, CursorY, Brush);
+    if (ContinuousPaint) PaintCellInStroke(CursorX, CursorY, Brush);
+    if (!ContinuousPaint && !Dragging()) EndStroke();
     ShowMapTitle();
   } while (!QuitRequested);
 }

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/Input.h"
+
 // ---- Portable state the backends read or feed (Frame.cpp, Keyboard.cpp) ----
 
 // Set by every change to the surface or the text screen and by mode
@@ -21,12 +23,15 @@ void ComposeFrame(uint8_t out[480][640]);
 // The standard 16-colour palette as 0xRRGGBB.
 extern const uint32_t PaletteRgb[16];
 
-// Key codes waiting in order. A key without a character is pushed as 0 and
-// then its scan code.
+// Key codes and pointer events waiting in order. A key without a character
+// is pushed as 0 and then its scan code.
 void PushKeyCode(uint8_t code);
-void DropWaitingKeys();
-bool KeysWaiting();
-uint8_t PopKeyCode();
+void PushPointerEvent(InputKind kind, int16_t x, int16_t y);  // frame pixels
+void DropWaitingKeys();                                       // and the pointer events with them
+void DropWaitingPointerEvents();                              // when no key code waits behind them
+bool KeysWaiting();                                           // a key code waits
+bool InputWaiting();                                          // a key code or a pointer event waits
+uint8_t PopKeyCode();  // the next key code; pointer events before it are dropped
 
 // Set when Ctrl-Break, an interrupt signal or the window's close button
 // arrives; acted on by CheckBreak().

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Input.h"
 #include "platform/System.h"
 
 // Script entries: key codes 0..255, or these markers.
@@ -52,5 +53,9 @@ void HeadlessReset();
 void HeadlessType(std::string_view text);
 // Appends script entries as they stand (codes, 0 + scan codes, markers).
 void HeadlessKeys(std::initializer_list<int> codes);
+// Appends a pointer event at frame pixel (x, y), in order with the keys. The
+// window gives moves only while the left button is held, and gives no
+// release of the right button; scripts keep to that.
+void HeadlessPointer(InputKind kind, int x, int y);
 // Runs a body (usually ProgramMain) and returns its exit code.
 int HeadlessRun(void (*body)());

@@ -33,7 +33,13 @@ std::size_t HeadlessStderrLength = 0;
 bool HeadlessEchoStderr = false;
 
 namespace {
-std::deque<int> Script;
+// A key code or marker, or (Pointer true) a pointer event.
+struct ScriptEntry {
+  int Code;
+  bool Pointer = false;
+  InputEvent Event{};
+};
+std::deque<ScriptEntry> Script;
 long ToneStart = -1;
 int ToneHertz = 0;
 
@@ -42,13 +48,15 @@ int ToneHertz = 0;
 // key before it.
 void Feed() {
   while (!Script.empty()) {
-    int entry = Script.front();
-    if (entry == ScriptIdle && KeysWaiting()) return;
+    ScriptEntry entry = Script.front();
+    if (entry.Code == ScriptIdle && InputWaiting()) return;
     Script.pop_front();
-    if (entry == ScriptBreak)
+    if (entry.Pointer)
+      PushPointerEvent(entry.Event.Kind, entry.Event.X, entry.Event.Y);
+    else if (entry.Code == ScriptBreak)
       BreakPending = 1;
-    else if (entry >= 0)
-      PushKeyCode(static_cast<uint8_t>(entry));
+    else if (entry.Code >= 0)
+      PushKeyCode(static_cast<uint8_t>(entry.Code));
   }
 }
 
@@ -92,11 +100,19 @@ void HeadlessReset() {
 }
 
 void HeadlessType(std::string_view text) {
-  for (unsigned char c : text) Script.push_back(c);
+  for (unsigned char c : text) Script.push_back({c});
 }
 
 void HeadlessKeys(std::initializer_list<int> codes) {
-  for (int c : codes) Script.push_back(c);
+  for (int c : codes) Script.push_back({c});
+}
+
+void HeadlessPointer(InputKind kind, int x, int y) {
+  ScriptEntry entry{0, true};
+  entry.Event.Kind = kind;
+  entry.Event.X = static_cast<int16_t>(x);
+  entry.Event.Y = static_cast<int16_t>(y);
+  Script.push_back(entry);
 }
 
 int HeadlessRun(void (*body)()) {
@@ -160,7 +176,7 @@ void BackendWait(long timeoutMs) {
   Present();
   Feed();
   if (timeoutMs < 0) {
-    if (KeysWaiting() || BreakPending) return;
+    if (InputWaiting() || BreakPending) return;
     throw HeadlessExit{HeadlessKeysRanOut};
   }
   // Scripted keys are all typed at once, so a timed wait always runs out.

@@ -1,25 +1,56 @@
-// The type-ahead buffer between the backend's events and NextKeyCode. Keys
-// pressed while the program is busy wait here in the order typed.
+// The type-ahead buffer between the backend's events and the readers of
+// keys. Key codes and pointer events wait here in the order they arrived;
+// the key readers skip the pointer events, the key loop takes both.
 #include "platform/Backend.h"
+#include "platform/Console.h"
+#include "platform/Input.h"
 
 namespace {
-constexpr int KeyBufferSize = 1 << 16;  // far beyond what anyone types ahead
-uint8_t KeyBuffer[KeyBufferSize];
-int KeyHead = 0;  // next to read
-int KeyTail = 0;  // next free slot
+constexpr int InputBufferSize = 1 << 16;  // far beyond what anyone types ahead
+InputEvent InputBuffer[InputBufferSize];
+int InputHead = 0;   // next to read
+int InputTail = 0;   // next free slot
+int KeysQueued = 0;  // key codes among the waiting entries
+
+void Push(const InputEvent& event) {
+  int next = (InputTail + 1) % InputBufferSize;
+  if (next == InputHead) return;  // full: only possible after 65535 unread entries
+  InputBuffer[InputTail] = event;
+  InputTail = next;
+  if (event.Kind == InputKind::Key) ++KeysQueued;
+}
+
+InputEvent Pop() {
+  InputEvent event = InputBuffer[InputHead];
+  InputHead = (InputHead + 1) % InputBufferSize;
+  if (event.Kind == InputKind::Key) --KeysQueued;
+  return event;
+}
 }  // namespace
 
 volatile std::sig_atomic_t BreakPending = 0;
 
 void PushKeyCode(uint8_t code) {
-  int next = (KeyTail + 1) % KeyBufferSize;
-  if (next == KeyHead) return;  // full: only possible after 65535 unread codes
-  KeyBuffer[KeyTail] = code;
-  KeyTail = next;
+  InputEvent key;
+  key.Code = code;
+  Push(key);
+}
+
+void PushPointerEvent(InputKind kind, int16_t x, int16_t y) {
+  InputEvent pointer;
+  pointer.Kind = kind;
+  pointer.X = x;
+  pointer.Y = y;
+  Push(pointer);
 }
 
 void DropWaitingKeys() {
-  KeyHead = KeyTail = 0;
+  InputHead = InputTail = 0;
+  KeysQueued = 0;
+}
+
+void DropWaitingPointerEvents() {
+  if (KeysQueued == 0) DropWaitingKeys();
 }
 
 void ResetKeyboard() {
@@ -28,11 +59,24 @@ void ResetKeyboard() {
 }
 
 bool KeysWaiting() {
-  return KeyHead != KeyTail;
+  return KeysQueued > 0;
+}
+
+bool InputWaiting() {
+  return InputHead != InputTail;
 }
 
 uint8_t PopKeyCode() {
-  uint8_t code = KeyBuffer[KeyHead];
-  KeyHead = (KeyHead + 1) % KeyBufferSize;
-  return code;
+  InputEvent event = Pop();
+  while (event.Kind != InputKind::Key) event = Pop();
+  return event.Code;
+}
+
+InputEvent NextInput() {
+  CheckBreak();
+  while (!InputWaiting()) {
+    BackendWait(-1);
+    CheckBreak();
+  }
+  return Pop();
 }

@@ -1,6 +1,7 @@
 // The window: the platform shown in an SDL window, with the keyboard's
 // events, the clock and the process. Key translation is in SdlKeys.cpp, the
-// speaker in SdlAudio.cpp, the picture in SdlPresent.cpp.
+// pointer in SdlPointer.cpp, the speaker in SdlAudio.cpp, the picture in
+// SdlPresent.cpp.
 #include <SDL.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -18,6 +19,7 @@
 #include "platform/Backend.h"
 #include "platform/SdlAudio.h"
 #include "platform/SdlKeys.h"
+#include "platform/SdlPointer.h"
 #include "platform/SdlPresent.h"
 #include "platform/Signals.h"
 #include "platform/System.h"
@@ -49,7 +51,7 @@ SDL_Window* Window = nullptr;
 uint8_t Frame[FrameHeight][FrameWidth];
 bool RedrawWanted = false;  // the window lost its picture (exposed, resized)
 bool DropNextText = false;  // the key just pressed types nothing, whatever text follows
-bool KeyArrived = false;    // a key code was pushed during this wait
+bool KeyArrived = false;    // a key code or pointer event was pushed during this wait
 
 [[noreturn]] void CannotOpenWindow() {
   const char* why = SDL_GetError();
@@ -188,6 +190,11 @@ void HandleEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       WindowEvent(e.window);
       break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+      if (TakePointerEvent(e, Window)) KeyArrived = true;
+      break;
     case SDL_QUIT:
       BreakPending = 1;
       break;
@@ -236,9 +243,10 @@ void OpenPlatform(const WindowSettings& settings) {
   SDL_SetWindowMinimumSize(Window, FrameWidth, FrameHeight);
   if (!OpenPresent(Window)) CannotOpenWindow();
 
-  // Nothing here uses the mouse; its events would only wake the waits.
-  for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
-    SDL_EventState(type, SDL_IGNORE);
+  // The wheel is of no use, and the pointer's motion only while the left
+  // button paints; their events would only wake the waits.
+  SDL_EventState(SDL_MOUSEWHEEL, SDL_IGNORE);
+  StartPointer();
   SDL_StartTextInput();
   OpenAudio();  // on a thread of its own: the first frame does not wait for it
   FrameChanged = true;

@@ -152,7 +152,7 @@ KeyCodes TranslateKey(SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod) {
     case SDL_SCANCODE_SPACE:
       return Give(32);
     case SDL_SCANCODE_LEFTBRACKET:
-      return Give(alt ? NoCode : 27);
+      return Give(alt ? Ext | 26 : 27);
     case SDL_SCANCODE_BACKSLASH:
       return Give(alt ? NoCode : 28);
     case SDL_SCANCODE_RIGHTBRACKET:

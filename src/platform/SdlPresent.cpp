@@ -296,3 +296,16 @@ void PresentDeviceLost() {
 const char* PresentWay() {
   return Chosen == Way::Surface ? "surface" : Chosen == Way::Renderer ? "renderer" : "none";
 }
+
+void PresentOutputSize(int& width, int& height) {
+  width = FrameWidth;
+  height = FrameHeight;
+  if (Chosen == Way::Renderer && Renderer) {
+    SDL_GetRendererOutputSize(Renderer, &width, &height);
+  } else if (Chosen == Way::Surface) {
+    if (SDL_Surface* s = SDL_GetWindowSurface(Window)) {
+      width = s->w;
+      height = s->h;
+    }
+  }
+}

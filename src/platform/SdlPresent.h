@@ -23,5 +23,9 @@ void RedrawFrame();
 // The renderer's textures went with its device; made anew.
 void PresentDeviceLost();
 
+// The size in pixels of what the picture is drawn into (the window surface,
+// or the renderer's output), which the pointer is mapped through.
+void PresentOutputSize(int& width, int& height);
+
 // "surface" or "renderer", once OpenPresent succeeded.
 const char* PresentWay();

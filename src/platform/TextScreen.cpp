@@ -252,6 +252,7 @@ bool KeyAvailable() {
 uint8_t NextKeyCode() {
   CheckBreak();
   while (!KeysWaiting()) {
+    DropWaitingPointerEvents();  // the pointer does nothing on the text screens
     BackendWait(-1);
     CheckBreak();
   }
