@@ -20,12 +20,7 @@ Picture TwinPicture(const std::string& file, const std::string& map, const char*
   HeadlessType(typed);
   int code = HeadlessRun(+[] { ProgramMain(startFile); });
   EXPECT_EQ(code, HeadlessKeysRanOut) << "the twin should wait for a key after " << typed;
-  static uint8_t frame[Height][Width];
-  ComposeFrame(frame);
-  Picture picture(Width * Height);
-  for (int y = 0; y < Height; ++y)
-    for (int x = 0; x < Width; ++x) picture[y * Width + x] = PaletteRgb[frame[y][x] & 0x0F];
-  return picture;
+  return TwinScreen();
 }
 
 std::string TitleOf(Display* dpy, Window w) {

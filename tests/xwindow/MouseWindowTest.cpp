@@ -86,11 +86,7 @@ TwinResult RunTwinActions(const Actions& actions, const char* savedName = nullpt
   }
   TwinResult result;
   result.Code = HeadlessRun(+[] { ProgramMain(); });
-  static uint8_t frame[Height][Width];
-  ComposeFrame(frame);
-  result.Screen.resize(Width * Height);
-  for (int y = 0; y < Height; ++y)
-    for (int x = 0; x < Width; ++x) result.Screen[y * Width + x] = PaletteRgb[frame[y][x] & 0x0F];
+  result.Screen = TwinScreen();
   if (savedName) result.Saved = ReadFileBytes(savedName);
   return result;
 }

@@ -98,6 +98,16 @@ struct TwinResult {
   std::string Saved;  // the file named `savedName`, if asked for
 };
 
+// What the twin's screen shows now, as the window's pixels would.
+inline Picture TwinScreen() {
+  static uint8_t frame[Height][Width];
+  ComposeFrame(frame);
+  Picture picture(Width * Height);
+  for (int y = 0; y < Height; ++y)
+    for (int x = 0; x < Width; ++x) picture[y * Width + x] = PaletteRgb[frame[y][x] & 0x0F];
+  return picture;
+}
+
 inline TwinResult RunTwin(const Keys& keys, bool withMap, bool breakAtEnd = false,
                           const char* savedName = nullptr) {
   ScratchDir dir;
@@ -108,11 +118,7 @@ inline TwinResult RunTwin(const Keys& keys, bool withMap, bool breakAtEnd = fals
   if (breakAtEnd) HeadlessKeys({ScriptBreak});
   TwinResult result;
   result.Code = HeadlessRun(+[] { ProgramMain(); });
-  static uint8_t frame[Height][Width];
-  ComposeFrame(frame);
-  result.Screen.resize(Width * Height);
-  for (int y = 0; y < Height; ++y)
-    for (int x = 0; x < Width; ++x) result.Screen[y * Width + x] = PaletteRgb[frame[y][x] & 0x0F];
+  result.Screen = TwinScreen();
   result.Stdout.assign(HeadlessStdout.begin(), HeadlessStdout.end());
   if (savedName) result.Saved = ReadFileBytes(savedName);
   return result;
