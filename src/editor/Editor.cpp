@@ -27,9 +27,13 @@ void ShowMapTitle() {
   ShowWindowTitle(std::string_view(title, n));
 }
 
+// Where every editing run begins, whatever start cells the map holds.
+constexpr int16_t LoopStartColumn = 31;
+constexpr int16_t LoopStartRow = 20;
+
 void EditLoop() {
-  CursorX = 31;
-  CursorY = 20;
+  CursorX = LoopStartColumn;
+  CursorY = LoopStartRow;
   Brush = BrushClear;
   bool QuitRequested = false;
   bool ContinuousPaint = false;
