@@ -31,6 +31,84 @@ void ShowMapTitle() {
 constexpr int16_t LoopStartColumn = 31;
 constexpr int16_t LoopStartRow = 20;
 
+namespace {
+// One key code through the key table.
+void TakeKeyCode(uint8_t code, bool& QuitRequested, bool& ContinuousPaint) {
+  switch (code) {
+    case 'q':
+    case 'Q':
+      QuitRequested = true;
+      break;
+    case 'o':
+    case 'O':
+      OpenDialog();
+      DrawScreen();
+      ClearUndo();
+      break;
+    case ScanLeft:
+      MoveCursor(CursorX - 1, CursorY);
+      break;
+    case ScanRight:
+      MoveCursor(CursorX + 1, CursorY);
+      break;
+    case ScanUp:
+      MoveCursor(CursorX, CursorY - 1);
+      break;
+    case ScanDown:
+      MoveCursor(CursorX, CursorY + 1);
+      break;
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9':
+      Brush = static_cast<int16_t>(code - '1');
+      break;
+    case 'a':
+      Brush = BrushKey;
+      break;
+    case 'b':
+      Brush = BrushDoor;
+      break;
+    case ' ':
+      PaintCellInStroke(CursorX, CursorY, Brush);
+      break;
+    case 'z':
+      ContinuousPaint = true;
+      break;
+    case 'x':
+      ContinuousPaint = false;
+      break;
+    case 's':
+      SaveDialog();
+      DrawScreen();
+      break;
+    case 'r':
+      LoadMap();
+      DrawScreen();
+      ClearUndo();
+      break;
+    case UndoCode:
+    case RedoCode:
+      // The stroke going on ends first, as "x" would end continuous
+      // painting, so that the loop's paint does not paint over the undo.
+      ContinuousPaint = false;
+      EndDrag();
+      if (code == UndoCode)
+        UndoStep();
+      else
+        RedoStep();
+      break;
+    default:
+      break;
+  }
+}
+}  // namespace
+
 void EditLoop() {
   CursorX = LoopStartColumn;
   CursorY = LoopStartRow;
@@ -43,86 +121,12 @@ void EditLoop() {
     // NextInput waits for the key (or pointer event) itself; nothing happens
     // between codes, so this is the same as polling KeyAvailable first.
     InputEvent input = NextInput();
-    if (input.Kind != InputKind::Key) {  // no key code: no paint of the loop
-      TakePointer(input);
-      if (!ContinuousPaint && !Dragging()) EndStroke();
-      ShowMapTitle();
-      continue;
+    if (input.Kind == InputKind::Key) {
+      TakeKeyCode(input.Code, QuitRequested, ContinuousPaint);
+      if (ContinuousPaint) PaintCellInStroke(CursorX, CursorY, Brush);
+    } else {
+      TakePointer(input);  // no key code: no paint of the loop
     }
-    uint8_t code = input.Code;
-    switch (code) {
-      case 'q':
-      case 'Q':
-        QuitRequested = true;
-        break;
-      case 'o':
-      case 'O':
-        OpenDialog();
-        DrawScreen();
-        ClearUndo();
-        break;
-      case ScanLeft:
-        MoveCursor(CursorX - 1, CursorY);
-        break;
-      case ScanRight:
-        MoveCursor(CursorX + 1, CursorY);
-        break;
-      case ScanUp:
-        MoveCursor(CursorX, CursorY - 1);
-        break;
-      case ScanDown:
-        MoveCursor(CursorX, CursorY + 1);
-        break;
-      case '1':
-      case '2':
-      case '3':
-      case '4':
-      case '5':
-      case '6':
-      case '7':
-      case '8':
-      case '9':
-        Brush = static_cast<int16_t>(code - '1');
-        break;
-      case 'a':
-        Brush = BrushKey;
-        break;
-      case 'b':
-        Brush = BrushDoor;
-        break;
-      case ' ':
-        PaintCellInStroke(CursorX, CursorY, Brush);
-        break;
-      case 'z':
-        ContinuousPaint = true;
-        break;
-      case 'x':
-        ContinuousPaint = false;
-        break;
-      case 's':
-        SaveDialog();
-        DrawScreen();
-        break;
-      case 'r':
-        LoadMap();
-        DrawScreen();
-        ClearUndo();
-        break;
-      case UndoCode:
-      case RedoCode:
-        // The stroke going on ends first, as "x" would end continuous
-        // painting, so that the loop's paint does not paint over the undo.
-        ContinuousPaint = false;
-        EndDrag();
-        if (code == UndoCode)
-          UndoStep();
-        else
-          RedoStep();
-        break;
-      default:
-        break;
-    }
-    if (ContinuousPaint) PaintCellInStroke(CursorX, CursorY, Brush);
     if (!ContinuousPaint && !Dragging()) EndStroke();
     ShowMapTitle();
   } while (!QuitRequested);

@@ -23,22 +23,6 @@ Picture TwinPicture(const std::string& file, const std::string& map, const char*
   return TwinScreen();
 }
 
-std::string TitleOf(Display* dpy, Window w) {
-  std::string title;
-  Atom type;
-  int format;
-  unsigned long count, after;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(dpy, w, XInternAtom(dpy, "_NET_WM_NAME", False), 0, 1024, False,
-                         XInternAtom(dpy, "UTF8_STRING", False), &type, &format, &count, &after,
-                         &data) == Success &&
-      data) {
-    title.assign(reinterpret_cast<char*>(data), count);
-    XFree(data);
-  }
-  return title;
-}
-
 // ---- The map file from the command line, on the shared server ----
 
 class FileWindowTest : public WindowTest {
@@ -46,7 +30,8 @@ class FileWindowTest : public WindowTest {
   void ExpectTitle(const std::string& want) {
     auto deadline = DeadlineIn(PatienceMs);
     std::string got;
-    while ((got = TitleOf(Server.Dpy, Win)) != want && Clock::now() < deadline && !Real.HasEnded())
+    while ((got = NetWmName(Server.Dpy, Win)) != want && Clock::now() < deadline &&
+           !Real.HasEnded())
       Pause(PollMs);
     EXPECT_EQ(got, want);
   }

@@ -20,19 +20,6 @@ inline void PressCtrlBreak(Display* dpy) {
   XSync(dpy, False);
 }
 
-// The window manager's message for the close button.
-inline void PressCloseButton(Display* dpy, Window w) {
-  XEvent close{};
-  close.xclient.type = ClientMessage;
-  close.xclient.window = w;
-  close.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
-  close.xclient.format = 32;
-  close.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
-  close.xclient.data.l[1] = CurrentTime;
-  XSendEvent(dpy, w, False, NoEventMask, &close);
-  XSync(dpy, False);
-}
-
 // A file in memory that the program gets as its standard error.
 struct ErrorCapture {
   int Fd = memfd_create("stderr", 0);

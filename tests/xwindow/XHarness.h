@@ -337,6 +337,23 @@ inline bool IsProgramTitle(std::string_view title) {
          (title.size() == head.size() || title.substr(head.size(), 3) == " - ");
 }
 
+// The window's UTF-8 title (_NET_WM_NAME), empty when it has none.
+inline std::string NetWmName(Display* dpy, Window w) {
+  std::string title;
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(dpy, w, XInternAtom(dpy, "_NET_WM_NAME", False), 0, 1024, False,
+                         XInternAtom(dpy, "UTF8_STRING", False), &type, &format, &count, &after,
+                         &data) == Success &&
+      data) {
+    if (format == 8) title.assign(reinterpret_cast<char*>(data), count);
+    XFree(data);
+  }
+  return title;
+}
+
 inline bool HasTitle(Display* dpy, Window w) {
   bool match = false;
   char* name = nullptr;
@@ -344,19 +361,20 @@ inline bool HasTitle(Display* dpy, Window w) {
     match = IsProgramTitle(name);
     XFree(name);
   }
-  if (match) return true;
-  Atom type;
-  int format;
-  unsigned long count, after;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(dpy, w, XInternAtom(dpy, "_NET_WM_NAME", False), 0, 256, False,
-                         XInternAtom(dpy, "UTF8_STRING", False), &type, &format, &count, &after,
-                         &data) == Success &&
-      data) {
-    match = format == 8 && IsProgramTitle(std::string_view(reinterpret_cast<char*>(data), count));
-    XFree(data);
-  }
-  return match;
+  return match || IsProgramTitle(NetWmName(dpy, w));
+}
+
+// The window manager's message for the close button.
+inline void PressCloseButton(Display* dpy, Window w) {
+  XEvent close{};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = w;
+  close.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+  close.xclient.data.l[1] = CurrentTime;
+  XSendEvent(dpy, w, False, NoEventMask, &close);
+  XSync(dpy, False);
 }
 
 inline Window FindTitled(Display* dpy, Window parent) {

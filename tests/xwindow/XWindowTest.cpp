@@ -93,16 +93,7 @@ TEST_P(WindowEndTest, EndsWithTheCodeAndOutputOfTheTwin) {
     if (c.How == Ending::Interrupt) {
       ASSERT_EQ(kill(Real.Pid, SIGINT), 0);
     } else {
-      Display* dpy = Server.Dpy;
-      XEvent close{};
-      close.xclient.type = ClientMessage;
-      close.xclient.window = Win;
-      close.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
-      close.xclient.format = 32;
-      close.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
-      close.xclient.data.l[1] = CurrentTime;
-      XSendEvent(dpy, Win, False, NoEventMask, &close);
-      XSync(dpy, False);
+      PressCloseButton(Server.Dpy, Win);
     }
   }
   EXPECT_EQ(Real.WaitForExit(), c.Code);
