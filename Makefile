@@ -78,4 +78,4 @@ format-check:
 	clang-format --dry-run -Werror $(FORMAT_FILES)
 
 clean:
-	rm -rf build build-sanitize build-fuzz build-install build-bench
+	rm -rf build build-sanitize build-fuzz build-install build-bench build-None build-Debug

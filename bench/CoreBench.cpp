@@ -16,11 +16,11 @@
 #include "map/MapFile.h"
 #include "map/MapModel.h"
 #include "platform/Backend.h"
-#include "platform/Console.h"
 #include "platform/Files.h"
-#include "platform/Graph.h"
-#include "platform/Headless.h"
+#include "platform/Surface.h"
 #include "platform/System.h"
+#include "platform/TextScreen.h"
+#include "platform/headless/Headless.h"
 
 namespace {
 // Every cell code the view knows, and one byte it does not.

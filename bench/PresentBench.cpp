@@ -10,9 +10,9 @@
 #include "editor/MapView.h"
 #include "map/MapModel.h"
 #include "platform/Backend.h"
-#include "platform/Graph.h"
-#include "platform/SdlPresent.h"
+#include "platform/Surface.h"
 #include "platform/System.h"
+#include "platform/sdl/SdlPresent.h"
 
 namespace {
 uint8_t Before[480][640];  // the map with the cursor box at (31, 20)

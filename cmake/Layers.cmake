@@ -59,19 +59,23 @@ add_library(vurn_editor STATIC
 target_include_directories(vurn_editor PUBLIC ${VURN_ROOT_editor})
 target_link_libraries(vurn_editor PUBLIC vurn_textmode)
 
-# The two backends: the SDL window and the headless twin that the tests
-# drive. Each is an object library, so that its objects go whole into the
+# The backends, one folder each under platform/: the SDL window, the headless
+# twin that the tests drive, and the plain process of the command-line tools.
+# Each is an object library, so that its objects go whole into the
 # program that links it and complete the layers' seams whatever the link
 # order.
-add_library(vurn_headless OBJECT ${VURN_SOURCE_ROOT}/src/platform/HeadlessBackend.cpp)
+add_library(vurn_headless OBJECT ${VURN_SOURCE_ROOT}/src/platform/headless/HeadlessBackend.cpp)
 target_link_libraries(vurn_headless PUBLIC vurn_platform)
+
+add_library(vurn_plain OBJECT ${VURN_SOURCE_ROOT}/src/platform/plain/PlainBackend.cpp)
+target_link_libraries(vurn_plain PUBLIC vurn_platform)
 
 if(VURN_WITH_SDL)
   add_library(vurn_sdl OBJECT
-    ${VURN_SOURCE_ROOT}/src/platform/SdlAudio.cpp
-    ${VURN_SOURCE_ROOT}/src/platform/SdlBackend.cpp
-    ${VURN_SOURCE_ROOT}/src/platform/SdlKeys.cpp
-    ${VURN_SOURCE_ROOT}/src/platform/SdlPointer.cpp
-    ${VURN_SOURCE_ROOT}/src/platform/SdlPresent.cpp)
+    ${VURN_SOURCE_ROOT}/src/platform/sdl/SdlAudio.cpp
+    ${VURN_SOURCE_ROOT}/src/platform/sdl/SdlBackend.cpp
+    ${VURN_SOURCE_ROOT}/src/platform/sdl/SdlKeys.cpp
+    ${VURN_SOURCE_ROOT}/src/platform/sdl/SdlPointer.cpp
+    ${VURN_SOURCE_ROOT}/src/platform/sdl/SdlPresent.cpp)
   target_link_libraries(vurn_sdl PUBLIC vurn_platform SDL2::SDL2)
 endif()

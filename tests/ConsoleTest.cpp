@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/Backend.h"
-#include "platform/Console.h"
-#include "platform/Headless.h"
+#include "platform/TextScreen.h"
+#include "platform/headless/Headless.h"
 #include "support/TestSupport.h"
 #include "textmode/Banner.h"
 

@@ -9,9 +9,9 @@
 #include "editor/MapView.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
-#include "platform/Console.h"
-#include "platform/Graph.h"
-#include "platform/Headless.h"
+#include "platform/Surface.h"
+#include "platform/TextScreen.h"
+#include "platform/headless/Headless.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "editor/MapView.h"
 #include "map/MapModel.h"
 #include "platform/Font.h"
-#include "platform/Graph.h"
+#include "platform/Surface.h"
 #include "support/TestSupport.h"
 
 namespace {

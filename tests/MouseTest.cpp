@@ -12,8 +12,8 @@
 #include "editor/Editor.h"
 #include "editor/MapView.h"
 #include "map/MapModel.h"
-#include "platform/Graph.h"
-#include "platform/Headless.h"
+#include "platform/Surface.h"
+#include "platform/headless/Headless.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "editor/Editor.h"
 #include "platform/Backend.h"
-#include "platform/Headless.h"
+#include "platform/headless/Headless.h"
 #include "support/PngFile.h"
 #include "support/RunTool.h"
 #include "support/TestSupport.h"

@@ -14,8 +14,8 @@
 #include "editor/Editor.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
-#include "platform/Headless.h"
 #include "platform/System.h"
+#include "platform/headless/Headless.h"
 #include "support/ChildEnd.h"
 #include "support/TestSupport.h"
 

@@ -8,8 +8,8 @@
 
 #include "map/MapFile.h"
 #include "map/MapModel.h"
-#include "platform/Console.h"
-#include "platform/Headless.h"
+#include "platform/TextScreen.h"
+#include "platform/headless/Headless.h"
 #include "runtime/RunError.h"
 #include "support/TestSupport.h"
 

@@ -20,8 +20,8 @@
 #include "map/MapFile.h"
 #include "map/MapModel.h"
 #include "platform/Files.h"
-#include "platform/Headless.h"
 #include "platform/System.h"
+#include "platform/headless/Headless.h"
 #include "support/ChildEnd.h"
 #include "support/TestSupport.h"
 

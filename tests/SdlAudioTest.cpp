@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
-#include "platform/SdlAudio.h"
+#include "platform/sdl/SdlAudio.h"
 
 namespace {
 constexpr int Rate = 48000;

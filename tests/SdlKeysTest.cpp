@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/SdlKeys.h"
+#include "platform/sdl/SdlKeys.h"
 #include "support/CaseName.h"
 
 namespace {

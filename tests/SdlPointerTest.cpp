@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/SdlPointer.h"
+#include "platform/sdl/SdlPointer.h"
 
 namespace {
 

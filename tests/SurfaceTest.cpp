@@ -5,8 +5,8 @@
 #include <map>
 #include <set>
 
-#include "platform/Console.h"
-#include "platform/Graph.h"
+#include "platform/Surface.h"
+#include "platform/TextScreen.h"
 #include "support/TestSupport.h"
 
 namespace {

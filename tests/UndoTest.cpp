@@ -11,8 +11,8 @@
 #include "editor/MapView.h"
 #include "editor/Undo.h"
 #include "map/MapModel.h"
-#include "platform/Graph.h"
-#include "platform/Headless.h"
+#include "platform/Surface.h"
+#include "platform/headless/Headless.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -12,8 +12,8 @@
 
 #include "editor/Editor.h"
 #include "platform/Files.h"
-#include "platform/Headless.h"
 #include "platform/System.h"
+#include "platform/headless/Headless.h"
 #include "support/ChildEnd.h"
 #include "support/TestSupport.h"
 

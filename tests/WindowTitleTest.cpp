@@ -9,7 +9,7 @@
 
 #include "editor/Editor.h"
 #include "map/MapModel.h"
-#include "platform/Headless.h"
+#include "platform/headless/Headless.h"
 #include "support/TestSupport.h"
 
 namespace {

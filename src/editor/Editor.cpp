@@ -6,10 +6,10 @@
 #include "map/MapFile.h"
 #include "map/MapModel.h"
 #include "map/Rescue.h"
-#include "platform/Console.h"
-#include "platform/Graph.h"
 #include "platform/Input.h"
+#include "platform/Surface.h"
 #include "platform/System.h"
+#include "platform/TextScreen.h"
 #include "textmode/Banner.h"
 #include "textmode/Dialogs.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "map/MapModel.h"
-#include "platform/Graph.h"
+#include "platform/Surface.h"
 
 namespace {
 void DrawCross(int left, int top, int colour) {

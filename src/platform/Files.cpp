@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "platform/Backend.h"
-#include "platform/Console.h"
+#include "platform/TextScreen.h"
 #include "runtime/Process.h"
 
 long FileReadCalls = 0;

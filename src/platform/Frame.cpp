@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "platform/Backend.h"
-#include "platform/Console.h"
 #include "platform/Font.h"
-#include "platform/Graph.h"
+#include "platform/Surface.h"
+#include "platform/TextScreen.h"
 
 bool FrameChanged = true;
 

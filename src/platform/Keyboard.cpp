@@ -2,8 +2,8 @@
 // keys. Key codes and pointer events wait here in the order they arrived;
 // the key readers skip the pointer events, the key loop takes both.
 #include "platform/Backend.h"
-#include "platform/Console.h"
 #include "platform/Input.h"
+#include "platform/TextScreen.h"
 
 namespace {
 constexpr int InputBufferSize = 1 << 16;  // far beyond what anyone types ahead

@@ -1,6 +1,8 @@
 // The graphics surface: every drawing call writes colour numbers straight
 // into GraphPixels, clipped at its edges. Colours keep their low four bits,
 // so 16, 17 and 18 draw as 0, 1 and 2.
+#include "platform/Surface.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
@@ -8,10 +10,9 @@
 #include <utility>
 
 #include "platform/Backend.h"
-#include "platform/Console.h"
 #include "platform/Font.h"
-#include "platform/Graph.h"
 #include "platform/System.h"
+#include "platform/TextScreen.h"
 
 uint8_t GraphPixels[GraphHeight][GraphWidth];
 bool GraphActive = false;

@@ -1,10 +1,11 @@
 // The text console: 80 x 25 coloured cells with a cursor, line input with
 // its editing keys, and the keyboard, speaker, delay and random numbers.
+#include "platform/TextScreen.h"
+
 #include <cstdio>
 #include <cstring>
 
 #include "platform/Backend.h"
-#include "platform/Console.h"
 #include "platform/System.h"
 #include "runtime/NumberRule.h"
 #include "runtime/RunError.h"

@@ -17,7 +17,7 @@
 #include "FuzzModel.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
-#include "platform/Headless.h"
+#include "platform/headless/Headless.h"
 
 namespace {
 int MemoryFile = -1;

@@ -15,8 +15,8 @@
 
 #include "FuzzModel.h"
 #include "platform/Backend.h"
-#include "platform/Console.h"
-#include "platform/Headless.h"
+#include "platform/TextScreen.h"
+#include "platform/headless/Headless.h"
 
 namespace {
 int Limit = 0;

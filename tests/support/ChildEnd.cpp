@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/Headless.h"
+#include "platform/headless/Headless.h"
 
 ChildEnd RunChild(const std::function<void()>& body, const std::function<void(pid_t)>& meanwhile) {
   int out[2], err[2];

@@ -11,9 +11,9 @@
 #include <sstream>
 
 #include "editor/Editor.h"
-#include "platform/Console.h"
-#include "platform/Graph.h"
-#include "platform/Headless.h"
+#include "platform/Surface.h"
+#include "platform/TextScreen.h"
+#include "platform/headless/Headless.h"
 
 ScratchDir::ScratchDir() {
   char tmpl[] = "/tmp/vurn-test-XXXXXX";

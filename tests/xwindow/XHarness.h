@@ -28,7 +28,7 @@
 
 #include "editor/Editor.h"
 #include "platform/Backend.h"
-#include "platform/Headless.h"
+#include "platform/headless/Headless.h"
 #include "support/TestSupport.h"
 
 // Last: Xlib's macros (None, Bool, Status, True, False) would break the rest.

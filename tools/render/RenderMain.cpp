@@ -17,7 +17,7 @@
 #include "map/MapFile.h"
 #include "map/MapModel.h"
 #include "platform/Backend.h"
-#include "platform/Graph.h"
+#include "platform/Surface.h"
 
 namespace {
 const char Usage[] =

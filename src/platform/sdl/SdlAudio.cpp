@@ -3,7 +3,7 @@
 // for it never holds up the window; tones that end before it is ready wait,
 // with the silences between them, and play in order once it is. Silent when
 // there is no sound device.
-#include "platform/SdlAudio.h"
+#include "platform/sdl/SdlAudio.h"
 
 #include <SDL.h>
 #include <fcntl.h>

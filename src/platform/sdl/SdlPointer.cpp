@@ -1,11 +1,11 @@
 // The window's pointer: positions mapped onto the frame as ShowFrame places
 // it, and the mouse events that the key loop takes.
-#include "platform/SdlPointer.h"
+#include "platform/sdl/SdlPointer.h"
 
 #include <algorithm>
 
 #include "platform/Backend.h"
-#include "platform/SdlPresent.h"
+#include "platform/sdl/SdlPresent.h"
 
 namespace {
 constexpr int FrameWidth = 640;

@@ -9,12 +9,12 @@
 #include <deque>
 
 #include "platform/Backend.h"
-#include "platform/Console.h"
 #include "platform/Files.h"
-#include "platform/Graph.h"
-#include "platform/Headless.h"
 #include "platform/Signals.h"
+#include "platform/Surface.h"
 #include "platform/System.h"
+#include "platform/TextScreen.h"
+#include "platform/headless/Headless.h"
 
 std::vector<HeadlessTone> HeadlessTones;
 std::vector<char> HeadlessStdout;

@@ -1,6 +1,6 @@
 // Key translation: what the window's key presses and typed text give as PC
 // key codes. Pure functions of SDL's key data, tested without a window.
-#include "platform/SdlKeys.h"
+#include "platform/sdl/SdlKeys.h"
 
 #include <SDL.h>
 

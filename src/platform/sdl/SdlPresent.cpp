@@ -2,7 +2,7 @@
 // black. On X11 it is converted into the window surface by this code (SDL's
 // framebuffer there is a shared-memory image, with no GL loaded), and only
 // the rectangles that changed are sent; elsewhere an SDL renderer shows it.
-#include "platform/SdlPresent.h"
+#include "platform/sdl/SdlPresent.h"
 
 #include <algorithm>
 #include <cstdio>

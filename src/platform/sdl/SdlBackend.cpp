@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "platform/Backend.h"
-#include "platform/SdlAudio.h"
-#include "platform/SdlKeys.h"
-#include "platform/SdlPointer.h"
-#include "platform/SdlPresent.h"
 #include "platform/Signals.h"
 #include "platform/System.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/SdlPointer.h"
+#include "platform/sdl/SdlPresent.h"
 
 // ---- The window ----
 
