@@ -15,7 +15,7 @@ ifeq ($(SANITIZE),1)
   export LSAN_OPTIONS = suppressions=$(CURDIR)/tests/lsan.supp
 endif
 
-.PHONY: all deps build test run install uninstall bench fuzz clean format format-check
+.PHONY: all deps build test run install-build install uninstall deb bench fuzz clean format format-check
 
 all: build
 
@@ -40,16 +40,25 @@ run: deps
 	cd run && $(abspath $(BUILD))/vurnmap
 
 # The editor alone, without the tests and what they need, in a build folder
-# of its own.
-install:
-	cmake -S . -B $(INSTALL_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-	  -DCMAKE_INSTALL_PREFIX=$(PREFIX)
-	cmake --build $(INSTALL_BUILD) -j $(JOBS)
-	DESTDIR="$(DESTDIR)" cmake --install $(INSTALL_BUILD) --prefix $(PREFIX)
+# of its own, installed under PREFIX with the list of what went where (see
+# cmake/InstallToPrefix.cmake). `sudo make install` builds as the owner of
+# the source tree, so that no folder of root's is left in it; only the copy
+# into PREFIX runs as root.
+AS_OWNER = $(shell [ "$$(id -u)" = 0 ] && owner=$$(stat -c %U .) && [ "$$owner" != root ] && \
+  echo "runuser -u $$owner --")
 
+install-build:
+	$(AS_OWNER) cmake -S . -B $(INSTALL_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	  -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	$(AS_OWNER) cmake --build $(INSTALL_BUILD) -j $(JOBS)
+	$(AS_OWNER) touch $(INSTALL_BUILD)/install_manifest.txt
+
+install: install-build
+	DESTDIR="$(DESTDIR)" cmake -DBUILD=$(INSTALL_BUILD) -DPREFIX=$(PREFIX) -P cmake/InstallToPrefix.cmake
+
+# Needs no build folder: the list is under the prefix.
 uninstall:
-	DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(INSTALL_BUILD)/install_manifest.txt \
-	  -P cmake/Uninstall.cmake
+	DESTDIR="$(DESTDIR)" cmake -DPREFIX=$(PREFIX) -P cmake/Uninstall.cmake
 
 # Speed, memory and system-call figures against their goals, as one table
 # (Release build in build-bench; the window parts run on a private Xvfb).

@@ -77,7 +77,7 @@ TEST(CommandLine, HelpShowsUsageAndKeysAndEndsWith0) {
     EXPECT_EQ(run.Stderr, "") << option;
     EXPECT_EQ(run.Stdout.rfind("Usage: vurnmap [OPTION]... [FILE]\n", 0), 0u) << run.Stdout;
     for (const char* part :
-         {"--scale N", "--fullscreen", "--version", "Alt+Enter, F11", "PgDn quits", "vurnmap(6)"})
+         {"--scale N", "--fullscreen", "--version", "Alt+Enter, F11", "PgDn quits", "vurnmap(1)"})
       EXPECT_NE(run.Stdout.find(part), std::string::npos) << option << " lacks " << part;
   }
 }

@@ -40,7 +40,7 @@ const char Usage[] =
     "Exit status: 0 after a quit; the error number after a failure (2 file not\n"
     "found, 3 path not found, 5 access denied, 101 disk full, 106 not a number);\n"
     "255 after a break; 1 without a display; 2 for a wrong command line.\n"
-    "The manual page vurnmap(6) tells the whole key table and the file format.\n";
+    "The manual page vurnmap(1) tells the whole key table and the file format.\n";
 
 // One line on standard error, then exit code 2: the text, with `quoted`
 // between quotes before `after` when given.
