@@ -4,7 +4,8 @@
 # metadata that their validators pass, manual pages that render without
 # warnings and carry the build's version, and an uninstall that takes away
 # what the install put under its prefix, folders it made included, and
-# nothing else, after a second install under another prefix too.
+# nothing else, after a second install under another prefix too; and that
+# `sudo make install` builds as the owner of the tree.
 #   install-test.sh BUILD-DIR SOURCE-DIR
 set -eu
 build=$(cd "$1" && pwd)
@@ -122,6 +123,24 @@ uninstall_under /usr
 uninstall_under /opt/vurnmap
 same "folders left" "$(printf '/usr\n/usr/share\n/usr/share/applications\n/usr/share/man')" "$(folders)"
 [ -z "$(files)" ] || fail "the uninstalls left: $(files)"
+
+# `sudo make install` in a tree of another user's: the build steps run as
+# the tree's owner and only the install as root, so that no file of root's
+# is left in the tree. (As root, the Makefile's plan in a tree of nobody's.)
+mkdir "$tmp/tree"
+cp "$source/Makefile" "$tmp/tree/"
+as=""
+if [ "$(id -u)" -eq 0 ]; then
+  chown -R nobody "$tmp/tree"
+  as="runuser -u nobody -- "
+fi
+plan=$(cd "$tmp/tree" && env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -s -n install PREFIX=/usr)
+for step in "cmake -S . -B build-install " "cmake --build build-install " "touch build-install/install_manifest.txt"; do
+  printf '%s\n' "$plan" | grep -qF "$as$step" || fail "make install does not run '$as$step': $plan"
+done
+printf '%s\n' "$plan" | grep -qx 'DESTDIR="" cmake -DBUILD=build-install -DPREFIX=/usr -P cmake/InstallToPrefix.cmake' ||
+  fail "make install does not install as the caller: $plan"
+[ -n "$as" ] || ! printf '%s\n' "$plan" | grep -q runuser || fail "make install changes user when not root: $plan"
 
 # Nothing installed there: a clear message, and a failure.
 if (DESTDIR=$dest cmake -DPREFIX=/usr -P "$source/cmake/Uninstall.cmake") >"$tmp/log" 2>&1; then
