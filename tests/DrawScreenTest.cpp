@@ -196,7 +196,7 @@ TEST(DrawScreenMaps, PairMapsHoldEveryPairInEveryOverlappingPlace) {
 
 // Outside graphics mode DrawScreen stops the program as every drawing call does.
 TEST(DrawScreenStops, WithoutGraphicsItEndsWithTheLibrarysMessage) {
-  ChildResult r = RunInChild([] {
+  ChildEnd r = RunChild([] {
     HeadlessReset();
     HeadlessEchoStdout = true;
     DrawScreen();

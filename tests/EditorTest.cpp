@@ -307,13 +307,13 @@ TEST_F(EditorTest, ExitCodesAndMessagesInAChildProcess) {
   std::filesystem::remove("map.txt");
   ResetProgram();
   HeadlessType("\r");
-  ChildResult missing = RunProgramInChild();
+  ChildEnd missing = RunProgramInChild();
   EXPECT_EQ(missing.ExitCode, 2);
   EXPECT_EQ(missing.Stdout, "Runtime error 002 at 1A2C:0046.\r\n");
 
   ResetProgram();
   HeadlessKeys({'a', 'b', ScriptBreak});
-  ChildResult broken = RunProgramInChild();
+  ChildEnd broken = RunProgramInChild();
   EXPECT_EQ(broken.ExitCode, 255);
   EXPECT_EQ(broken.Stdout, "^C\r\n");
 }

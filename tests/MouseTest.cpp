@@ -110,6 +110,10 @@ const DragCase DragCases[] = {
     {"moves within one cell", {{101, 101}, {103, 107}, {108, 102}, {109, 109}}},
 };
 
+void PrintTo(const DragCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
 class MouseDragTest : public MouseTest, public testing::WithParamInterface<DragCase> {};
 
 // The cells a straight path from pixel a to pixel b meets, sampled finely.
@@ -192,6 +196,10 @@ const OffMapCase OffMapCases[] = {
     {"left of the picture", -1, 100}, {"right of the picture", 640, 100},
     {"above the picture", 200, -6},   {"below the picture", 200, 480},
 };
+
+void PrintTo(const OffMapCase& c, std::ostream* out) {
+  *out << c.Name;
+}
 
 class MouseOffMapTest : public MouseTest, public testing::WithParamInterface<OffMapCase> {};
 

@@ -104,6 +104,10 @@ const StrokeCase StrokeCases[] = {
      }},
 };
 
+void PrintTo(const StrokeCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
 class UndoStrokeTest : public UndoTest, public testing::WithParamInterface<StrokeCase> {};
 
 TEST_P(UndoStrokeTest, UndoRestoresTheStrokesCellsAndRedoRepaintsThem) {
@@ -238,6 +242,10 @@ const LoadCase LoadCases[] = {
     {"open", "omap.txt\r", false},
     {"save", "s7\r8\rsaved.txt\r", true},
 };
+
+void PrintTo(const LoadCase& c, std::ostream* out) {
+  *out << c.Name;
+}
 
 class UndoLoadTest : public UndoTest, public testing::WithParamInterface<LoadCase> {};
 

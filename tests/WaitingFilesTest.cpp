@@ -18,11 +18,12 @@
 #include "support/TestSupport.h"
 
 namespace {
-// The program in a child with the keys queued, interrupted by SIGINT once
-// it has had time to reach its wait.
-ChildEnd InterruptedWhileWaiting() {
+// The program in a child with the keys queued and `input` as its standard
+// input, interrupted by SIGINT once it has had time to reach its wait.
+ChildEnd InterruptedWhileWaiting(int input) {
   return RunChild(
-      [] {
+      [input] {
+        dup2(input, STDIN_FILENO);
         OpenPlatform();
         _exit(HeadlessRun(+[] { ProgramMain(); }) & 0xFF);
       },
@@ -62,11 +63,7 @@ TEST_P(WaitTest, CtrlCEndsItWith255AndKeepsTheEdits) {
   // Standard input: a pipe that stays open and empty.
   int input[2];
   ASSERT_EQ(pipe(input), 0);
-  int saved = dup(STDIN_FILENO);
-  dup2(input[0], STDIN_FILENO);
-  ChildEnd end = InterruptedWhileWaiting();
-  dup2(saved, STDIN_FILENO);
-  close(saved);
+  ChildEnd end = InterruptedWhileWaiting(input[0]);
   close(input[0]);
   close(input[1]);
   EXPECT_EQ(end.Signal, 0);

@@ -7,6 +7,7 @@
 
 #include "map/MapModel.h"
 #include "support/CaseName.h"
+#include "support/ChildEnd.h"
 
 // A fresh folder that the test runs in (the current directory) and that is
 // removed afterwards.
@@ -24,20 +25,12 @@ void WriteFileBytes(const std::string& path, const std::string& bytes);
 std::string MapFileText(int minScore, int waveDepth, const std::vector<std::string>& rows,
                         char fill = ' ');
 
-// Runs `body` in a child process and reports how it ended and what it wrote
-// to standard output. The headless twin also echoes its output to fd 1.
-struct ChildResult {
-  int ExitCode;  // -1 when killed by a signal
-  std::string Stdout;
-};
-ChildResult RunInChild(const std::function<void()>& body);
-
 // Runs ProgramMain on the headless twin with the keys queued so far; returns
 // its exit code.
 int RunProgram();
 
 // The whole program in a child process on the headless twin.
-ChildResult RunProgramInChild();
+ChildEnd RunProgramInChild();
 
 // Every test starts from here: the headless twin with the state of every
 // platform and runtime module as at program start (HeadlessReset), and the

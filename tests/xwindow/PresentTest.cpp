@@ -7,53 +7,7 @@ using namespace xwindow;
 
 namespace {
 
-// The window's whole drawing area, w x h pixels 0xRRGGBB.
-bool GrabArea(Display* dpy, Window w, int width, int height, Picture& out) {
-  XImage* image = XGetImage(dpy, w, 0, 0, width, height, AllPlanes, ZPixmap);
-  if (!image) return false;
-  out.resize(static_cast<size_t>(width) * height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) out[y * width + x] = XGetPixel(image, x, y) & 0xFFFFFF;
-  XDestroyImage(image);
-  return true;
-}
-
-// The frame at the largest whole scale that fits, centred on black.
-Picture Scaled(const Picture& frame, int width, int height) {
-  int scale = std::max(1, std::min(width / Width, height / Height));
-  int left = (width - Width * scale) / 2, top = (height - Height * scale) / 2;
-  Picture out(static_cast<size_t>(width) * height, 0);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      int fx = (x - left) / scale, fy = (y - top) / scale;
-      if (x >= left && y >= top && fx < Width && fy < Height)
-        out[y * width + x] = frame[fy * Width + fx];
-    }
-  return out;
-}
-
-class WindowPictureTest : public WindowTest {
- protected:
-  // Polls the whole window, `width` x `height`, until it shows `want`.
-  void ExpectArea(int width, int height, const Picture& want, const char* after) {
-    Picture got;
-    auto deadline = DeadlineIn(PatienceMs);
-    while (Clock::now() < deadline && !Real.HasEnded()) {
-      XErrors = 0;
-      XWindowAttributes at{};
-      if (XGetWindowAttributes(Server.Dpy, Win, &at) && at.width == width && at.height == height &&
-          GrabArea(Server.Dpy, Win, width, height, got) && !XErrors && got == want)
-        return;
-      Pause(PollMs);
-    }
-    long differing = 0;
-    for (size_t i = 0; i < want.size() && i < got.size(); ++i) differing += got[i] != want[i];
-    ADD_FAILURE() << "after " << after << " the " << width << " x " << height
-                  << " window differs from the scaled twin in "
-                  << (got.size() == want.size() ? differing : static_cast<long>(want.size()))
-                  << " pixels";
-  }
-};
+class WindowPictureTest : public WindowTest {};
 
 struct SizeCase {
   const char* Name;
@@ -67,6 +21,10 @@ const SizeCase SizeCases[] = {
     {"OnceCentred", 1100, 700},      // scale 1, black all round
 };
 
+void PrintTo(const SizeCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
 class WindowSizeTest : public WindowPictureTest, public ::testing::WithParamInterface<SizeCase> {};
 
 TEST_P(WindowSizeTest, ShowsTheFrameScaledAndCentredThenBackAtItsOwnSize) {
@@ -79,15 +37,15 @@ TEST_P(WindowSizeTest, ShowsTheFrameScaledAndCentredThenBackAtItsOwnSize) {
   ExpectWindowShows(twin.Screen, "the keys");
   XMoveResizeWindow(Server.Dpy, Win, 0, 0, c.W, c.H);
   XSync(Server.Dpy, False);
-  ExpectArea(c.W, c.H, Scaled(twin.Screen, c.W, c.H), "the resize");
+  ExpectWindowShows(Placed(twin.Screen, c.W, c.H), "the resize", c.W, c.H);
   // A change shown at that size, then the window at its own size again.
   Keys more = Keys{Left};
   TwinResult after = RunTwin(keys + more, true);
   ASSERT_NO_FATAL_FAILURE(Press(more));
-  ExpectArea(c.W, c.H, Scaled(after.Screen, c.W, c.H), "a key at that size");
+  ExpectWindowShows(Placed(after.Screen, c.W, c.H), "a key at that size", c.W, c.H);
   XResizeWindow(Server.Dpy, Win, Width, Height);
   XSync(Server.Dpy, False);
-  ExpectArea(Width, Height, after.Screen, "the resize back");
+  ExpectWindowShows(after.Screen, "the resize back");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowSizeTest, ::testing::ValuesIn(SizeCases),
@@ -141,6 +99,10 @@ const WayCase WayCases[] = {
      "frames shown through the renderer "},
     {"SilentByDefault", {"VURN_PRESENT=", "VURN_DEBUG="}, ""},
 };
+
+void PrintTo(const WayCase& c, std::ostream* out) {
+  *out << c.Name;
+}
 
 class PresentWayTest : public WindowTest, public ::testing::WithParamInterface<WayCase> {};
 
