@@ -169,6 +169,11 @@ class SaveCaseTest : public testing::TestWithParam<SaveCase> {
   ScratchDir Dir;
   bool Prepared = false;
   void SetUp() override {
+    // Every case gives its files to root or to nobody, and some save as
+    // nobody: only root may do either.
+    if (geteuid() != 0)
+      GTEST_SKIP() << "needs root: the files are given to other users (chown) and some saves "
+                      "run as the user nobody";
     chmod(Dir.Path.c_str(), 0755);  // nobody may enter
     std::string why = GetParam().Prepare();
     if (HasFatalFailure()) return;

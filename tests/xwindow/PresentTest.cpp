@@ -132,17 +132,23 @@ INSTANTIATE_TEST_SUITE_P(Ways, PresentWayTest, ::testing::ValuesIn(WayCases),
 constexpr int Rate = 48000;
 constexpr int HalfPeriod = Rate / 500 / 2;  // 48 samples of one sign at 500 Hz
 constexpr int ShortestTone = Rate * 5 / 1000;
+constexpr long BannerTones = 14 + 23;  // one per character of the title and the credit line
 
-struct Tone {
+// A stretch of a capture of 500 Hz square waves in which the wave never
+// starts again: one tone, or tones that follow each other without a pause
+// where each but the last is a whole number of periods long, so that the
+// next runs on as the wave would have gone on.
+struct Stretch {
   long Start, Length;
+  // The most tones of at least ShortestTone it can hold: the joined ones
+  // are whole periods, hence at least three (288 samples); the fewest is one.
+  long MostTones() const { return 1 + std::max(0L, (Length - ShortestTone) / (6 * HalfPeriod)); }
 };
 
-// The tones of a capture of 500 Hz square waves, each starting with a
-// positive half period. Tones that follow each other without a pause show
-// where the wave breaks its rhythm: a negative run cut short, or a positive
-// run longer than a half period. A tone of a whole number of periods runs
-// on into the next unseen; such a pair shows as one "tone" of two lengths.
-std::vector<Tone> FindTones(const std::vector<int16_t>& samples) {
+// Every tone starts with a positive half period, so the wave starts again
+// after silence, after a negative run cut short, and in the last half
+// period of a positive run longer than one.
+std::vector<Stretch> FindStretches(const std::vector<int16_t>& samples) {
   struct Run {
     int Sign;
     long Start, Length;
@@ -155,8 +161,7 @@ std::vector<Tone> FindTones(const std::vector<int16_t>& samples) {
     else
       ++runs.back().Length;
   }
-  std::vector<long> starts;
-  std::vector<long> ends;
+  std::vector<long> starts, ends;
   for (size_t r = 0; r < runs.size(); ++r) {
     const Run& run = runs[r];
     const Run* before = r > 0 ? &runs[r - 1] : nullptr;
@@ -171,7 +176,7 @@ std::vector<Tone> FindTones(const std::vector<int16_t>& samples) {
   }
   if (!runs.empty() && runs.back().Sign != 0) ends.push_back(static_cast<long>(samples.size()));
   std::sort(starts.begin(), starts.end());
-  std::vector<Tone> tones;
+  std::vector<Stretch> stretches;
   for (size_t i = 0; i < starts.size(); ++i) {
     long end = i + 1 < starts.size() ? starts[i + 1] : static_cast<long>(samples.size());
     for (long e : ends)
@@ -179,37 +184,59 @@ std::vector<Tone> FindTones(const std::vector<int16_t>& samples) {
         end = e;
         break;
       }
-    tones.push_back({starts[i], end - starts[i]});
+    stretches.push_back({starts[i], end - starts[i]});
   }
-  return tones;
+  return stretches;
+}
+
+std::vector<int16_t> ReadCapture(const std::string& path) {
+  std::string bytes = ReadFileBytes(path);
+  std::vector<int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+long MostTones(const std::vector<Stretch>& stretches) {
+  long most = 0;
+  for (const Stretch& s : stretches) most += s.MostTones();
+  return most;
 }
 
 class WindowSoundTest : public WindowTest {};
 
+// The tones' lengths follow the machine's clock, so a busy machine makes
+// some longer; what it cannot do is drop a tone, cut one short or break one
+// in two. The capture must hold the banner's tones: no more stretches than
+// tones, and room for every tone in them (the same count on a quiet
+// machine, whose tones are all shorter than three periods).
 TEST_F(WindowSoundTest, BannerTonesAllSoundInADiskCapture) {
   std::string capture = RealDir.Path + "/sound.raw";
   TwinResult twin = RunTwin(Type("\r"), true);
+  ASSERT_EQ(static_cast<long>(twin.Tones), BannerTones);
   ASSERT_NO_FATAL_FAILURE(
       Launch(true, {}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + capture}));
   ASSERT_NO_FATAL_FAILURE(Press(Type("\r")));
   ExpectWindowShows(twin.Screen, "Enter");
-  Pause(300);  // the disk device takes its samples as fast as a sound card would
+  // The disk device takes its samples at the pace of a sound card: the quit
+  // waits until the capture holds the tones and the silence after them.
+  auto deadline = DeadlineIn(PatienceMs);
+  for (std::vector<int16_t> samples;
+       samples = ReadCapture(capture),
+       samples.empty() || samples.back() != 0 || MostTones(FindStretches(samples)) < BannerTones;) {
+    if (Clock::now() >= deadline) break;
+    Pause(PollMs);
+  }
   ASSERT_NO_FATAL_FAILURE(Press(Type("q")));
   ASSERT_EQ(Real.WaitForExit(), 0);
 
-  std::string bytes = ReadFileBytes(capture);
-  std::vector<int16_t> samples(bytes.size() / 2);
-  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-  std::vector<Tone> tones = FindTones(samples);
-  // A "tone" long enough for two holds two: the first of a whole number of
-  // periods (288 samples at most in practice) and the next.
-  long counted = 0;
-  for (const Tone& t : tones) {
-    counted += 1 + std::max(0L, (t.Length - ShortestTone) / (2 * 3 * HalfPeriod));
-    EXPECT_GE(t.Length, ShortestTone) << "a tone at sample " << t.Start << " is cut short";
-  }
-  EXPECT_EQ(counted, 14 + 23) << "tones in " << samples.size() << " samples, one per character "
-                              << "of the title and the credit line";
+  std::vector<int16_t> samples = ReadCapture(capture);
+  std::vector<Stretch> stretches = FindStretches(samples);
+  for (const Stretch& s : stretches)
+    EXPECT_GE(s.Length, ShortestTone) << "a tone at sample " << s.Start << " is cut short";
+  EXPECT_LE(static_cast<long>(stretches.size()), BannerTones)
+      << "tones in " << samples.size() << " samples: more than were played";
+  EXPECT_GE(MostTones(stretches), BannerTones)
+      << "tones in " << samples.size() << " samples: some were lost";
 }
 
 }  // namespace

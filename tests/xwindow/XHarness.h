@@ -95,6 +95,7 @@ struct TwinResult {
   Picture Screen;
   std::string Stdout;
   std::string Saved;  // the file named `savedName`, if asked for
+  size_t Tones = 0;   // the tones it played
 };
 
 // What the twin's screen shows now, as the window's pixels would.
@@ -119,6 +120,7 @@ inline TwinResult RunTwin(const Keys& keys, bool withMap, bool breakAtEnd = fals
   result.Code = HeadlessRun(+[] { ProgramMain(); });
   result.Screen = TwinScreen();
   result.Stdout.assign(HeadlessStdout.begin(), HeadlessStdout.end());
+  result.Tones = HeadlessTones.size();
   if (savedName) result.Saved = ReadFileBytes(savedName);
   return result;
 }
