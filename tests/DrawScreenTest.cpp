@@ -195,7 +195,7 @@ TEST(DrawScreenMaps, PairMapsHoldEveryPairInEveryOverlappingPlace) {
 }
 
 // Outside graphics mode DrawScreen stops the program as every drawing call does.
-TEST(DrawScreenStops, WithoutGraphicsItEndsWithTheLibrarysMessage) {
+TEST(DrawScreenStops, WithoutGraphicsItEndsWithTheNotInitializedMessage) {
   ChildEnd r = RunChild([] {
     HeadlessReset();
     HeadlessEchoStdout = true;

@@ -19,18 +19,29 @@
 
 namespace {
 // The program in a child with the keys queued and `input` as its standard
-// input, interrupted by SIGINT once it has had time to reach its wait.
+// input, interrupted by SIGINT once it waits for a file.
 ChildEnd InterruptedWhileWaiting(int input) {
-  return RunChild(
+  static int Waiting[2];  // the child says on it that it waits
+  if (pipe(Waiting) != 0) return {};
+  ChildEnd end = RunChild(
       [input] {
         dup2(input, STDIN_FILENO);
+        HeadlessOnDescriptorWait = +[] {
+          if (Waiting[1] < 0) return;
+          if (write(Waiting[1], "w", 1) != 1) _exit(120);
+          close(Waiting[1]);
+          Waiting[1] = -1;
+        };
         OpenPlatform();
         _exit(HeadlessRun(+[] { ProgramMain(); }) & 0xFF);
       },
       [](pid_t pid) {
-        usleep(300000);
-        kill(pid, SIGINT);
+        close(Waiting[1]);
+        char said;
+        if (read(Waiting[0], &said, 1) == 1) kill(pid, SIGINT);
       });
+  close(Waiting[0]);
+  return end;
 }
 
 struct WaitCase {

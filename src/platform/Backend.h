@@ -1,7 +1,8 @@
 // The seam between the portable platform code (surface, console, files) and
-// the two backends that show it: the SDL window (SdlBackend.cpp) and the
-// headless twin the tests drive (HeadlessBackend.cpp). Exactly one backend is
-// linked into a program; the core never sees which.
+// the backends, a folder each: the SDL window (sdl/), the headless twin the
+// tests drive (headless/) and the command-line tools' plain process
+// (plain/). Exactly one backend is linked into a program; the core never
+// sees which.
 #pragma once
 #include <csignal>
 #include <cstddef>
@@ -64,5 +65,6 @@ void BackendToneOff();
 // SetUpProcess, Signals.h, first), WriteStandardOutput, WriteStandardError
 // and EndProgram, which runs the end hooks first. The window then ends the
 // process with _exit: tearing SDL's video down races its own messages to the
-// window. The twin throws HeadlessExit instead, which HeadlessRun catches,
-// so that one test process can run the program many times.
+// window. The plain process ends with _exit too. The twin throws
+// HeadlessExit instead, which HeadlessRun catches, so that one test process
+// can run the program many times.

@@ -24,7 +24,8 @@ int FillPattern = 1;
 int PositionX = 0;
 int PositionY = 0;
 
-// A drawing call without graphics mode ends the program, as the library did.
+// A drawing call without graphics mode ends the program with exit code 1
+// and this line, on the text screen and on standard output.
 [[noreturn, gnu::cold, gnu::noinline]] void GraphicsNotInitialized() {
   static const char Message[] = "BGI Error: Graphics not initialized (use InitGraph)";
   WriteLine(Message);
@@ -100,7 +101,7 @@ void DrawLine(int x1, int y1, int x2, int y2) {
 
 void InitGraph(int16_t& driver, int16_t& mode, std::string_view) {
   if (!BackendEnterGraphics()) {
-    driver = -3;  // the library's "cannot enter graphics" result, never read
+    driver = -3;  // "graphics cannot be entered"; the program never reads it
     GraphActive = false;
     return;
   }

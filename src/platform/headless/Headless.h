@@ -45,6 +45,9 @@ constexpr std::size_t HeadlessStderrLimit = 4096;
 extern char HeadlessStderr[HeadlessStderrLimit];
 extern std::size_t HeadlessStderrLength;
 extern bool HeadlessEchoStderr;
+// Called each time the program begins to wait for a file descriptor, so
+// that a test can end it from outside exactly then; null for none.
+extern void (*HeadlessOnDescriptorWait)();
 
 // Resets the twin and the state of every platform and runtime module (the
 // map model above them has ResetMapModel) for a new run.

@@ -2,6 +2,7 @@
 // script, time is virtual so nothing sleeps, and what would be shown or
 // played is recorded for the tests.
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,6 +32,7 @@ WindowSettings HeadlessWindow;
 char HeadlessStderr[HeadlessStderrLimit];
 std::size_t HeadlessStderrLength = 0;
 bool HeadlessEchoStderr = false;
+void (*HeadlessOnDescriptorWait)() = nullptr;
 
 namespace {
 // A key code or marker, or (Pointer true) a pointer event.
@@ -87,6 +89,7 @@ void HeadlessReset() {
   // HeadlessEchoStdout and HeadlessEchoStderr belong to the process (a child
   // that reports its output sets them) and are kept.
   HeadlessTitle = "VURN map maker";
+  HeadlessOnDescriptorWait = nullptr;
   ToneStart = -1;
   ToneHertz = 0;
   // Every platform and runtime module's own state, each reset beside it.
@@ -188,15 +191,24 @@ void BackendPoll() {
 }
 
 // Real descriptors wait for real: a signal (a break) ends the wait early.
+// The interrupt is let in only inside the wait, so that one arriving just
+// before it is seen instead of leaving the wait to sleep on.
 void BackendWaitForDescriptor(int fd, short events) {
   Present();
+  if (HeadlessOnDescriptorWait) HeadlessOnDescriptorWait();
+  sigset_t interrupt, outside;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  sigprocmask(SIG_BLOCK, &interrupt, &outside);
   if (fd < 0) {
-    poll(nullptr, 0, 100);
-    return;
+    timespec slice{0, 100 * 1000 * 1000};
+    if (!BreakPending) ppoll(nullptr, 0, &slice, &outside);
+  } else {
+    pollfd p{fd, events, 0};
+    while (!BreakPending && ppoll(&p, 1, nullptr, &outside) < 0 && errno == EINTR) {
+    }
   }
-  pollfd p{fd, events, 0};
-  while (!BreakPending && poll(&p, 1, -1) < 0 && errno == EINTR) {
-  }
+  sigprocmask(SIG_SETMASK, &outside, nullptr);
 }
 
 long BackendNowMs() {
