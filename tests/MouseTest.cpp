@@ -35,7 +35,7 @@ class MouseTest : public testing::Test {
  protected:
   ScratchDir Dir;
   void SetUp() override {
-    HeadlessReset();
+    ResetProgram();
     std::vector<std::string> rows(MapHeight);
     rows[0] = "S";
     rows[5] = std::string(10, ' ') + "#.*1$%Z";  // (10, 5) onwards; Z is no kind
@@ -72,7 +72,7 @@ TEST_F(MouseTest, ClickPaintsLikeMovingThereAndPressingSpace) {
   std::memcpy(keyMap, Map, sizeof Map);
   Picture keyPicture = Screen();
 
-  HeadlessReset();
+  ResetProgram();
   HeadlessType("\r2");
   Click(Mid(35), Mid(22));
   Run();
@@ -211,7 +211,7 @@ TEST_P(MouseOffMapTest, ClicksOffTheMapDoNothing) {
   MapGrid map;
   std::memcpy(map, Map, sizeof Map);
 
-  HeadlessReset();
+  ResetProgram();
   HeadlessType("\r2");
   HeadlessKeys({0, Right});
   Click(GetParam().X, GetParam().Y);
@@ -239,12 +239,12 @@ TEST_F(MouseTest, RightButtonPicksTheBrushOfTheCell) {
                             {13, BrushMonster1}, {14, BrushKey},   {15, BrushDoor},
                             {16, BrushDoor} /* Z: no kind, the brush stays */};
   for (const PickCase& pick : picks) {
-    HeadlessReset();
+    ResetProgram();
     HeadlessType("\r");
     HeadlessKeys({0, Right});
     Run();
     Picture before = Screen();
-    HeadlessReset();
+    ResetProgram();
     HeadlessType("\r");
     HeadlessKeys({0, Right});
     HeadlessType("b");
@@ -288,7 +288,7 @@ TEST_F(MouseTest, KeysAndPointerEventsActInTheirOrder) {
 }
 
 TEST_F(MouseTest, TheTextScreensIgnoreThePointer) {
-  HeadlessReset();
+  ResetProgram();
   Click(Mid(31), Mid(20));  // on the banner, before Enter
   HeadlessType("\r2");
   HeadlessType("s");

@@ -25,7 +25,7 @@ std::string SampleMap() {
 std::vector<uint8_t> EditorScreen(const std::string& map, std::initializer_list<int> keys) {
   ScratchDir dir;
   WriteFileBytes("map.txt", map);
-  HeadlessReset();
+  ResetProgram();
   HeadlessKeys(keys);
   EXPECT_EQ(RunProgram(), HeadlessKeysRanOut);
   uint8_t* p = &HeadlessLastFrame[0][0];

@@ -198,7 +198,7 @@ class SaveCaseTest : public testing::TestWithParam<SaveCase> {
         rlimit lim{static_cast<rlim_t>(Limit), static_cast<rlim_t>(Limit)};
         setrlimit(RLIMIT_FSIZE, &lim);
       }
-      HeadlessReset();
+      ResetProgram();
       FillNewMap();
       MapFileName.Assign(Case->SaveName);
       WriteMapFile(3);
@@ -256,7 +256,7 @@ class SaveEndTest : public testing::Test {
     Raised = signal;
     return RunChild([] {
       OpenPlatform();
-      HeadlessReset();
+      ResetProgram();
       FillNewMap();
       uint8_t bytes[MapFileMaxSize];
       int size = FormatMapFile(7, 3, bytes);
@@ -309,7 +309,7 @@ TEST_F(SaveEndTest, AFileSizeLimitIsError101WithTheEarlierFileWhole) {
       rlimit lim{static_cast<rlim_t>(Limit), static_cast<rlim_t>(Limit)};
       setrlimit(RLIMIT_FSIZE, &lim);
       OpenPlatform();
-      HeadlessReset();
+      ResetProgram();
       FillNewMap();
       MapFileName.Assign("map.txt");
       WriteMapFile(3);

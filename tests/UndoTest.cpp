@@ -45,7 +45,7 @@ class UndoTest : public testing::Test {
   }
   // The program run on the parts given, after Enter; it must end waiting.
   static Snapshot RunWith(const std::vector<Script>& parts) {
-    HeadlessReset();
+    ResetProgram();
     HeadlessType("\r");
     for (const Script& part : parts) part();
     EXPECT_EQ(RunProgram(), HeadlessKeysRanOut);

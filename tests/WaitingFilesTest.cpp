@@ -63,7 +63,7 @@ class WaitTest : public testing::TestWithParam<WaitCase> {
  protected:
   ScratchDir Dir;
   void SetUp() override {
-    HeadlessReset();
+    ResetProgram();
     WriteFileBytes("map.txt", MapFileText(100, 5, {"S"}));
     ASSERT_EQ(mkfifo("fifo", 0600), 0);
   }

@@ -57,6 +57,10 @@ void BackendPoll();
 // a break is pending, feeding keys and breaks meanwhile. With a negative
 // `fd` it waits one short slice (for a partner that has not come yet).
 void BackendWaitForDescriptor(int fd, short events);
+// The backend's own state as at program start (ResetProgram runs it with
+// every module's reset): the twin's script, clock and recordings. The window
+// and the plain process run the program once and keep nothing to reset.
+void BackendReset();
 long BackendNowMs();          // monotonic milliseconds
 uint64_t BackendClockSeed();  // from the time of day
 void BackendToneOn(int hertz);

@@ -69,11 +69,6 @@ std::string ScreenRow(int row) {
   return text;
 }
 
-void ResetProgram() {
-  HeadlessReset();
-  ResetMapModel();
-}
-
 void StartGraphics() {
   int16_t driver = 9, mode = 2;
   InitGraph(driver, mode, "");

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/Editor.h"  // ResetProgram, where every test starts
 #include "map/MapModel.h"
 #include "support/CaseName.h"
 #include "support/ChildEnd.h"
@@ -31,11 +32,6 @@ int RunProgram();
 
 // The whole program in a child process on the headless twin.
 ChildEnd RunProgramInChild();
-
-// Every test starts from here: the headless twin with the state of every
-// platform and runtime module as at program start (HeadlessReset), and the
-// map model's program-wide state likewise (ResetMapModel).
-void ResetProgram();
 
 // Graphics mode as the program enters it: the VGA driver (9) in its
 // 640 x 480, 16-colour mode (2).

@@ -15,8 +15,7 @@ Picture TwinPicture(const std::string& file, const std::string& map, const char*
   startFile = file;
   ScratchDir dir;
   WriteFileBytes(file, map);
-  ResetMapModel();
-  HeadlessReset();
+  ResetProgram();
   HeadlessType(typed);
   int code = HeadlessRun(+[] { ProgramMain(startFile); });
   EXPECT_EQ(code, HeadlessKeysRanOut) << "the twin should wait for a key after " << typed;

@@ -77,7 +77,7 @@ Actions operator+(Actions a, const Actions& b) {
 TwinResult RunTwinActions(const Actions& actions, const char* savedName = nullptr) {
   ScratchDir dir;
   WriteFileBytes("map.txt", SampleMap());
-  HeadlessReset();
+  ResetProgram();
   for (const Action& a : actions) {
     for (const Key& key : a.Typed)
       for (int code : key.Codes) HeadlessKeys({code});

@@ -112,7 +112,7 @@ inline TwinResult RunTwin(const Keys& keys, bool withMap, bool breakAtEnd = fals
                           const char* savedName = nullptr) {
   ScratchDir dir;
   if (withMap) WriteFileBytes("map.txt", SampleMap());
-  HeadlessReset();
+  ResetProgram();
   for (const Key& key : keys)
     for (int code : key.Codes) HeadlessKeys({code});
   if (breakAtEnd) HeadlessKeys({ScriptBreak});

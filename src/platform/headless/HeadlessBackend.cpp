@@ -10,7 +10,6 @@
 #include <deque>
 
 #include "platform/Backend.h"
-#include "platform/Files.h"
 #include "platform/Signals.h"
 #include "platform/Surface.h"
 #include "platform/System.h"
@@ -41,18 +40,22 @@ struct ScriptEntry {
   bool Pointer = false;
   InputEvent Event{};
 };
-std::deque<ScriptEntry> Script;
-long ToneStart = -1;
-int ToneHertz = 0;
+// The twin's own state: the script not yet typed and the tone sounding.
+struct TwinState {
+  std::deque<ScriptEntry> Script;
+  long ToneStart = -1;
+  int ToneHertz = 0;
+};
+TwinState Twin;
 
 // Types script entries into the key buffer: all of them at once, up to an
 // idle marker, which holds the rest back until the program has read every
 // key before it.
 void Feed() {
-  while (!Script.empty()) {
-    ScriptEntry entry = Script.front();
+  while (!Twin.Script.empty()) {
+    ScriptEntry entry = Twin.Script.front();
     if (entry.Code == ScriptIdle && InputWaiting()) return;
-    Script.pop_front();
+    Twin.Script.pop_front();
     if (entry.Pointer)
       PushPointerEvent(entry.Event.Kind, entry.Event.X, entry.Event.Y);
     else if (entry.Code == ScriptBreak)
@@ -74,8 +77,8 @@ void Present() {
 }
 }  // namespace
 
-void HeadlessReset() {
-  Script.clear();
+void BackendReset() {
+  Twin = {};
   HeadlessTones.clear();
   HeadlessStdout.clear();
   HeadlessStderrLength = 0;
@@ -90,24 +93,14 @@ void HeadlessReset() {
   // that reports its output sets them) and are kept.
   HeadlessTitle = "VURN map maker";
   HeadlessOnDescriptorWait = nullptr;
-  ToneStart = -1;
-  ToneHertz = 0;
-  // Every platform and runtime module's own state, each reset beside it.
-  ResetKeyboard();
-  ResetTextScreen();
-  ResetSurface();
-  ResetFiles();
-  ResetEndHooks();
-  ResetStopCause();
-  IoError = 0;
 }
 
 void HeadlessType(std::string_view text) {
-  for (unsigned char c : text) Script.push_back({c});
+  for (unsigned char c : text) Twin.Script.push_back({c});
 }
 
 void HeadlessKeys(std::initializer_list<int> codes) {
-  for (int c : codes) Script.push_back({c});
+  for (int c : codes) Twin.Script.push_back({c});
 }
 
 void HeadlessPointer(InputKind kind, int x, int y) {
@@ -115,7 +108,7 @@ void HeadlessPointer(InputKind kind, int x, int y) {
   entry.Event.Kind = kind;
   entry.Event.X = static_cast<int16_t>(x);
   entry.Event.Y = static_cast<int16_t>(y);
-  Script.push_back(entry);
+  Twin.Script.push_back(entry);
 }
 
 int HeadlessRun(void (*body)()) {
@@ -221,12 +214,12 @@ uint64_t BackendClockSeed() {
 
 void BackendToneOn(int hertz) {
   BackendToneOff();
-  ToneStart = HeadlessClockMs;
-  ToneHertz = hertz;
+  Twin.ToneStart = HeadlessClockMs;
+  Twin.ToneHertz = hertz;
 }
 
 void BackendToneOff() {
-  if (ToneStart < 0) return;
-  HeadlessTones.push_back({ToneStart, HeadlessClockMs - ToneStart, ToneHertz});
-  ToneStart = -1;
+  if (Twin.ToneStart < 0) return;
+  HeadlessTones.push_back({Twin.ToneStart, HeadlessClockMs - Twin.ToneStart, Twin.ToneHertz});
+  Twin.ToneStart = -1;
 }

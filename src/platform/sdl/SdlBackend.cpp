@@ -360,6 +360,9 @@ void BackendWaitForDescriptor(int fd, short events) {
   }
 }
 
+// The window opens once per process and runs the program once.
+void BackendReset() {}
+
 long BackendNowMs() {
   return static_cast<long>(SDL_GetTicks64());
 }
