@@ -196,6 +196,12 @@ std::vector<int16_t> ReadCapture(const std::string& path) {
   return samples;
 }
 
+long TrailingSilence(const std::vector<int16_t>& samples) {
+  long n = 0;
+  while (n < static_cast<long>(samples.size()) && samples[samples.size() - 1 - n] == 0) ++n;
+  return n;
+}
+
 long MostTones(const std::vector<Stretch>& stretches) {
   long most = 0;
   for (const Stretch& s : stretches) most += s.MostTones();
@@ -217,12 +223,14 @@ TEST_F(WindowSoundTest, BannerTonesAllSoundInADiskCapture) {
       Launch(true, {}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + capture}));
   ASSERT_NO_FATAL_FAILURE(Press(Type("\r")));
   ExpectWindowShows(twin.Screen, "Enter");
-  // The disk device takes its samples at the pace of a sound card: the quit
-  // waits until the capture holds the tones and the silence after them.
+  // The disk device takes its samples at the pace of a sound card, and the
+  // end lets little of its queue play out: the quit waits until the capture
+  // holds room for every tone and then half a second of silence, which no
+  // pause between the banner's tones comes near.
   auto deadline = DeadlineIn(PatienceMs);
   for (std::vector<int16_t> samples;
        samples = ReadCapture(capture),
-       samples.empty() || samples.back() != 0 || MostTones(FindStretches(samples)) < BannerTones;) {
+       TrailingSilence(samples) < Rate / 2 || MostTones(FindStretches(samples)) < BannerTones;) {
     if (Clock::now() >= deadline) break;
     Pause(PollMs);
   }
