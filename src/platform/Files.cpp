@@ -241,10 +241,15 @@ bool RefusedByFolder(int err) {
 
 // A name for the new file beside the target: its own name shortened, so
 // that a long target name still leaves room, and a unique end.
+// In a folder whose path leaves less room the name is cut further, never the
+// unique end; with no room at all the name is empty, which no call takes.
 void TempName(char (&out)[PATH_MAX], const char* unique) {
   char dir[PATH_MAX];
   DirectoryOf(Save.Target, dir);
-  std::snprintf(out, PATH_MAX, "%s/.%.*s.%s", dir, TempBaseLimit, BaseOf(Save.Target), unique);
+  long room = PATH_MAX - 1 - static_cast<long>(std::strlen(dir) + std::strlen(unique)) - 3;
+  int kept = room < TempBaseLimit ? static_cast<int>(room < 0 ? 0 : room) : TempBaseLimit;
+  if (std::snprintf(out, PATH_MAX, "%s/.%.*s.%s", dir, kept, BaseOf(Save.Target), unique) >= PATH_MAX)
+    out[0] = '\0';
 }
 
 // Plain writes to a new file; false with errno set on a failure. A disk
