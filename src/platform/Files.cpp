@@ -248,7 +248,8 @@ void TempName(char (&out)[PATH_MAX], const char* unique) {
   DirectoryOf(Save.Target, dir);
   long room = PATH_MAX - 1 - static_cast<long>(std::strlen(dir) + std::strlen(unique)) - 3;
   int kept = room < TempBaseLimit ? static_cast<int>(room < 0 ? 0 : room) : TempBaseLimit;
-  if (std::snprintf(out, PATH_MAX, "%s/.%.*s.%s", dir, kept, BaseOf(Save.Target), unique) >= PATH_MAX)
+  if (std::snprintf(out, PATH_MAX, "%s/.%.*s.%s", dir, kept, BaseOf(Save.Target), unique) >=
+      PATH_MAX)
     out[0] = '\0';
 }
 
