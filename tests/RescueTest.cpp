@@ -3,6 +3,7 @@
 // cause of each error stop in words on standard error.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -202,30 +203,35 @@ TEST_F(RescueTest, AMapFromStandardInputIsKeptInStdinRescue) {
   EXPECT_EQ(ReadFileBytes("stdin.rescue"), MapFileText(100, 0, {"#", "", "   .."}));
 }
 
-TEST_F(RescueTest, ReplacesAnOlderCopyAndNeverWritesThroughALinkToTheMap) {
+TEST_F(RescueTest, NeverWritesThroughALinkAtTheRescueName) {
   symlink("map.txt", "map.txt.rescue");
   HeadlessType("\r2 q");
   ChildEnd end = RunEditor();
   EXPECT_EQ(end.ExitCode, 0);
+  EXPECT_EQ(end.Stderr, "vurnmap: unsaved edits kept in map.txt.rescue.1\n");
   EXPECT_EQ(ReadFileBytes("map.txt"), MapText);
   struct stat st;
   ASSERT_EQ(lstat("map.txt.rescue", &st), 0);
-  EXPECT_TRUE(S_ISREG(st.st_mode)) << "the link itself is replaced";
-  EXPECT_EQ(ReadFileBytes("map.txt.rescue"), PaintedMap(100));
-  EXPECT_EQ(FilesHere(), (std::set<std::string>{"map.txt", "map.txt.rescue"}));
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays as it was";
+  EXPECT_EQ(ReadFileBytes("map.txt.rescue.1"), PaintedMap(100));
+  EXPECT_EQ(FilesHere(), (std::set<std::string>{"map.txt", "map.txt.rescue", "map.txt.rescue.1"}));
 }
 
 TEST_F(RescueTest, AFailedRescueIsSaidAndChangesNothingElse) {
-  std::filesystem::create_directory("map.txt.rescue");
   HeadlessType("\r2 omissing.txt\r");
-  ChildEnd end = RunEditor();
+  ChildEnd end = RunChild([] {
+    rlimit none{0, 0};  // no file may grow: the copy's write fails
+    setrlimit(RLIMIT_FSIZE, &none);
+    OpenPlatform();
+    _exit(HeadlessRun(+[] { ProgramMain(); }) & 0xFF);
+  });
   EXPECT_EQ(end.ExitCode, 2);
   EXPECT_TRUE(std::regex_match(end.Stdout, std::regex(Stop002))) << end.Stdout;
   EXPECT_EQ(end.Stderr,
             "vurnmap: missing.txt: No such file or directory\n"
-            "vurnmap: unsaved edits could not be kept in map.txt.rescue: Is a directory\n");
+            "vurnmap: unsaved edits could not be kept in map.txt.rescue: File too large\n");
   EXPECT_EQ(ReadFileBytes("map.txt"), MapText);
-  EXPECT_EQ(FilesHere(), (std::set<std::string>{"map.txt", "map.txt.rescue"}));
+  EXPECT_EQ(FilesHere(), std::set<std::string>{"map.txt"}) << "nothing is left behind";
 }
 
 TEST_F(RescueTest, ABreakPartWayThroughALoadKeepsTheEditsNotTheHalfReadMap) {

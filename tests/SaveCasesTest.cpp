@@ -19,7 +19,8 @@
 
 #include "map/MapFile.h"
 #include "map/MapModel.h"
-#include "platform/Files.h"
+#include "platform/FileReading.h"
+#include "platform/FileSaving.h"
 #include "platform/System.h"
 #include "platform/headless/Headless.h"
 #include "support/ChildEnd.h"
@@ -255,9 +256,9 @@ class SaveEndTest : public testing::Test {
       FillNewMap();
       uint8_t bytes[MapFileMaxSize];
       int size = FormatMapFile(7, 3, bytes);
-      int handle = FileCreateSave("map.txt");
+      FileCreateSave("map.txt");
       if (IoError) _exit(70);
-      FileWriteSave(handle, bytes, size);
+      FileWriteSave(bytes, size);
       if (IoError) _exit(71);
       raise(Raised);
       _exit(72);
