@@ -11,6 +11,7 @@ struct CallCounter {
   long Made;
   long FailAt;  // 0: none fails
   int Error;
+  bool NoUnnamed;
 };
 CallCounter Calls = {};
 
@@ -23,7 +24,9 @@ bool Fails() {
 }  // namespace
 
 void FailFileCallAt(long n, int err) {
+  bool noUnnamed = Calls.NoUnnamed;
   Calls = {};
+  Calls.NoUnnamed = noUnnamed;
   Calls.FailAt = n;
   Calls.Error = err;
 }
@@ -36,8 +39,19 @@ void ResetFileCalls() {
   Calls = {};
 }
 
+void FileCallsWithoutUnnamedFiles(bool without) {
+  Calls.NoUnnamed = without;
+}
+
 int CallOpen(const char* path, int flags, mode_t mode) {
-  return Fails() ? -1 : open(path, flags, mode);
+  if (Fails()) return -1;
+#ifdef O_TMPFILE
+  if (Calls.NoUnnamed && (flags & O_TMPFILE) == O_TMPFILE) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+#endif
+  return open(path, flags, mode);
 }
 ssize_t CallRead(int fd, void* buffer, size_t size) {
   return Fails() ? -1 : read(fd, buffer, size);

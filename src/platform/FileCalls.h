@@ -13,6 +13,9 @@
 // From now on, the nth counted call (1 the next one) fails with `err`;
 // 0 turns the failure off. Counting restarts at each call.
 void FailFileCallAt(long n, int err);
+// As on a file system without unnamed files (O_TMPFILE): the new file of
+// the safe writer then has a name from the start.
+void FileCallsWithoutUnnamedFiles(bool without);
 // Counted calls made since the last FailFileCallAt (or the reset).
 long FileCallsMade();
 void ResetFileCalls();

@@ -185,9 +185,10 @@ void CommitInPlace() {
     FailAndUndo(errno);
     return;
   }
+  // Flushed: the new bytes stand whatever the close says, and a stop now
+  // would report a save that is done.
   Save.Active = false;
-  // Flushed: the new bytes stand whatever the close says.
-  if (CallClose(Save.Fd) != 0 && errno != EINTR) Fail(errno);
+  CallClose(Save.Fd);
 }
 
 // Opens a device or a FIFO to be written directly. A FIFO without a reader

@@ -18,8 +18,9 @@ SaveChoice ChooseSaveWay(const SaveFacts& f) {
   if (!S_ISREG(f.Mode)) return {SaveWay::Stream, 0, 0, nullptr};
   // A file without any write permission is read-only, even to root.
   if ((f.Mode & 0222) == 0) return {SaveWay::Refuse, EACCES, 5, "the file is read-only"};
+  // A busy program file, a file marked immutable: access denied.
   if (f.WriteError != 0)
-    return {SaveWay::Refuse, f.WriteError, f.WriteError == EROFS ? 150 : 5, nullptr};
+    return {SaveWay::Refuse, f.WriteError, f.WriteError == ETXTBSY ? 5 : 0, nullptr};
   // Another name of the same file, a file mounted on its own, a folder that
   // takes no new file or no rename, an owner or attributes a new file could
   // not keep: a rename would part the names, be refused, or change the file.
