@@ -234,6 +234,110 @@ TEST_F(RescueTest, AFailedRescueIsSaidAndChangesNothingElse) {
   EXPECT_EQ(FilesHere(), std::set<std::string>{"map.txt"}) << "nothing is left behind";
 }
 
+TEST_F(RescueTest, NeverReplacesAnEarlierRescueAndNamesTheOneItWrote) {
+  WriteFileBytes("map.txt.rescue", "the first rescue");
+  chmod("map.txt.rescue", 0444);
+  WriteFileBytes("map.txt.rescue.1", "the second rescue");
+  HeadlessType("\r2 q");
+  ChildEnd end = RunEditor();
+  EXPECT_EQ(end.ExitCode, 0);
+  EXPECT_EQ(end.Stderr, "vurnmap: unsaved edits kept in map.txt.rescue.2\n");
+  EXPECT_EQ(ReadFileBytes("map.txt.rescue"), "the first rescue");
+  EXPECT_EQ(ReadFileBytes("map.txt.rescue.1"), "the second rescue");
+  EXPECT_EQ(ReadFileBytes("map.txt.rescue.2"), PaintedMap(100));
+  // A second editor's end keeps this one too.
+  HeadlessReset();
+  HeadlessType("\r3 q");
+  end = RunEditor();
+  EXPECT_EQ(end.Stderr, "vurnmap: unsaved edits kept in map.txt.rescue.3\n");
+  EXPECT_EQ(ReadFileBytes("map.txt.rescue.2"), PaintedMap(100));
+  EXPECT_EQ(ReadFileBytes("map.txt.rescue.3"), PaintedMap(100, 'X'));
+}
+
+// The copy is never open to more people than the map: the map's mode and
+// owner where they can be kept, fewer permissions where they cannot.
+struct ModeCase {
+  const char* Name;
+  bool AsNobody;
+  uid_t MapUid;
+  gid_t MapGid;
+  mode_t MapMode;
+  uid_t Uid;  // what the rescue must have
+  gid_t Gid;
+  mode_t Mode;
+};
+
+const ModeCase ModeCases[] = {
+    {"a_private_map", false, 0, 0, 0600, 0, 0, 0600},
+    {"a_map_for_the_group", false, 0, 0, 0660, 0, 0, 0660},
+    {"an_executable_map_gives_no_executable_copy", false, 0, 0, 0755, 0, 0, 0644},
+    {"another_users_map_saved_by_root", false, NobodyId, NobodyId, 0640, NobodyId, NobodyId, 0640},
+    {"a_group_the_user_is_not_in", true, NobodyId, 0, 0664, NobodyId, NobodyId, 0604},
+};
+
+void PrintTo(const ModeCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+class RescueModeTest : public RescueTest, public testing::WithParamInterface<ModeCase> {};
+
+TEST_P(RescueModeTest, HasTheMapsModeAndOwnerNeverWider) {
+  const ModeCase& c = GetParam();
+  if (geteuid() != 0) GTEST_SKIP() << "giving the map another owner needs root";
+  chmod(".", 0777);
+  ASSERT_EQ(chown("map.txt", c.MapUid, c.MapGid), 0);
+  ASSERT_EQ(chmod("map.txt", c.MapMode), 0);
+  static bool AsNobody;
+  AsNobody = c.AsNobody;
+  HeadlessType("\r2 q");
+  ChildEnd end = RunChild([] {
+    if (AsNobody && !BecomeNobody()) _exit(77);
+    OpenPlatform();
+    _exit(HeadlessRun(+[] { ProgramMain(); }) & 0xFF);
+  });
+  ASSERT_NE(end.ExitCode, 77) << "cannot become the user nobody";
+  EXPECT_EQ(end.ExitCode, 0);
+  EXPECT_EQ(end.Stderr, "vurnmap: unsaved edits kept in map.txt.rescue\n");
+  struct stat st;
+  ASSERT_EQ(stat("map.txt.rescue", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, c.Mode);
+  EXPECT_EQ(st.st_uid, c.Uid);
+  EXPECT_EQ(st.st_gid, c.Gid);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, RescueModeTest, testing::ValuesIn(ModeCases),
+                         [](const testing::TestParamInfo<ModeCase>& info) {
+                           return TestCaseName(info.param.Name);
+                         });
+
+// The names under which the standard input comes: the copy goes to
+// stdin.rescue in the working folder, never beside the name in /dev.
+class StandardInputNameTest : public RescueTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(StandardInputNameTest, IsKeptInStdinRescue) {
+  static std::string Name;
+  Name = GetParam();
+  HeadlessType("\ro" + Name + "\r2 q");
+  ChildEnd end = RunChild([] {
+    int fd = open("map.txt", O_RDONLY);
+    dup2(fd, STDIN_FILENO);
+    dup2(fd, 5);
+    close(fd);
+    OpenPlatform();
+    _exit(HeadlessRun(+[] { ProgramMain(); }) & 0xFF);
+  });
+  EXPECT_EQ(end.ExitCode, 0) << end.Stdout;
+  EXPECT_EQ(end.Stderr, "vurnmap: unsaved edits kept in stdin.rescue\n");
+  EXPECT_EQ(ReadFileBytes("stdin.rescue"), MapFileText(100, 0, {"#", "", "   .."}));
+  EXPECT_EQ(FilesHere(), (std::set<std::string>{"map.txt", "stdin.rescue"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, StandardInputNameTest,
+                         testing::Values("/dev/stdin", "/dev/fd/5", "/proc/self/fd/5"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return TestCaseName(info.param);
+                         });
+
 TEST_F(RescueTest, ABreakPartWayThroughALoadKeepsTheEditsNotTheHalfReadMap) {
   mkfifo("slow", 0600);
   HeadlessType("\r2 oslow\r");

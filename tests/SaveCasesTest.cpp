@@ -318,4 +318,61 @@ TEST_F(SaveEndTest, AFileSizeLimitIsError101WithTheEarlierFileWhole) {
     EXPECT_EQ(NamesIn("."), std::set<std::string>{"map.txt"});
   }
 }
+// A link at the map's name in a sticky folder that everyone may write (as
+// /tmp) is followed only when its owner is the folder's or the saver's: one
+// planted by another user is refused, as the kernel refuses to open it.
+struct StickyLinkCase {
+  const char* Name;
+  uid_t LinkOwner;
+  bool Followed;
+};
+
+const StickyLinkCase StickyLinkCases[] = {
+    {"a_link_of_the_folders_owner_is_followed", 0, true},
+    {"a_link_planted_by_another_user_is_refused", NobodyId, false},
+};
+
+void PrintTo(const StickyLinkCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+class StickyLinkTest : public testing::TestWithParam<StickyLinkCase> {
+ protected:
+  ScratchDir Dir;
+};
+
+TEST_P(StickyLinkTest, FollowsOnlyATrustedLink) {
+  const StickyLinkCase& c = GetParam();
+  if (geteuid() != 0) GTEST_SKIP() << "a link of another user needs root to make";
+  MakeFolder("shared", 0, 01777);
+  WriteFileBytes("target.txt", Earlier);
+  ASSERT_EQ(symlink("../target.txt", "shared/map.txt"), 0);
+  ASSERT_EQ(lchown("shared/map.txt", c.LinkOwner, c.LinkOwner), 0);
+  ChildEnd end = RunChild([] {
+    OpenPlatform();
+    HeadlessReset();
+    FillNewMap();
+    MapFileName.Assign("shared/map.txt");
+    WriteMapFile(3);
+  });
+  struct stat st;
+  ASSERT_EQ(lstat("shared/map.txt", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link itself stays";
+  if (c.Followed) {
+    EXPECT_EQ(end.ExitCode, 0) << end.Stderr;
+    EXPECT_EQ(ReadFileBytes("target.txt"), NewMap());
+  } else {
+    EXPECT_EQ(end.ExitCode, 5);
+    EXPECT_EQ(end.Stdout.substr(0, 21), "Runtime error 005 at ");
+    EXPECT_EQ(end.Stderr,
+              "vurnmap: shared/map.txt: a link that another user made in a shared folder\n");
+    EXPECT_EQ(ReadFileBytes("target.txt"), Earlier);
+  }
+  EXPECT_EQ(NamesIn("shared"), std::set<std::string>{"map.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, StickyLinkTest, testing::ValuesIn(StickyLinkCases),
+                         [](const testing::TestParamInfo<StickyLinkCase>& info) {
+                           return TestCaseName(info.param.Name);
+                         });
 }  // namespace
