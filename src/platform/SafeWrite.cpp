@@ -233,7 +233,9 @@ int CopyAttributes(const char* from, int fd) {
       if (errno == ENODATA) continue;  // gone since the list
       return errno;
     }
-    if (CallFsetxattr(fd, name, value, static_cast<std::size_t>(size)) != 0) return errno;
+    if (CallFsetxattr(fd, name, value, static_cast<std::size_t>(size)) != 0 &&
+        std::strcmp(name, SecurityLabel) != 0)
+      return errno;
   }
   return 0;
 }

@@ -59,5 +59,8 @@ void SafeWriteDrop(SafeWrite& w);
 int WriteFileSafely(const char* path, const uint8_t* data, long size, const SafeLook& look);
 
 // Copies the ACL and extended attributes of the file `from` to the open
-// file `fd`; 0 or the errno of the first that could not be copied. Signal-safe.
+// file `fd`; 0 or the errno of the first that could not be copied. The
+// security label is the one exception: where it cannot be copied the new
+// file keeps the label its folder gives. Signal-safe.
+constexpr char SecurityLabel[] = "security.selinux";
 int CopyAttributes(const char* from, int fd);

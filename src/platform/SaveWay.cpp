@@ -9,6 +9,7 @@
 
 #include "platform/FileCalls.h"
 #include "platform/FilePaths.h"
+#include "platform/SafeWrite.h"
 
 SaveChoice ChooseSaveWay(const SaveFacts& f) {
   if (f.StandardOutput) return {SaveWay::Stream, 0, 0, nullptr};
@@ -66,7 +67,8 @@ bool AttributesCopyable(const char* path) {
   for (ssize_t at = 0; at < listed;) {
     const char* name = names + at;
     at += static_cast<ssize_t>(std::strlen(name)) + 1;
-    if (std::strncmp(name, "user.", 5) == 0 || std::strcmp(name, "system.posix_acl_access") == 0)
+    if (std::strncmp(name, "user.", 5) == 0 || std::strcmp(name, "system.posix_acl_access") == 0 ||
+        std::strcmp(name, SecurityLabel) == 0)
       continue;
     if (root && (std::strncmp(name, "trusted.", 8) == 0 || std::strncmp(name, "security.", 9) == 0))
       continue;
