@@ -113,6 +113,12 @@ const SaveWayCase SaveWays[] = {
        ASSERT_EQ(link("map.txt", "other.txt"), 0);
      },
      false},
+    {"in_place_growing",
+     [] {
+       WriteFileBytes("map.txt", "short\r\n");
+       ASSERT_EQ(link("map.txt", "other.txt"), 0);
+     },
+     false},
     {"a_new_name", [] {}, false},
 };
 

@@ -252,13 +252,8 @@ void BeginReplace(const SaveFacts& facts) {
   look.Exact = true;
   if (facts.LookError == 0) {
     look.Mode = facts.Mode & 07777;
-    struct stat st;
-    if (CallStat(Save.Target, &st) != 0) {
-      Fail(errno, Save.Target);
-      return;
-    }
-    look.Uid = st.st_uid;
-    look.Gid = st.st_gid;
+    look.Uid = facts.Uid;
+    look.Gid = facts.Gid;
     look.AttributesFrom = Save.Target;
   } else {
     mode_t mask = umask(0);

@@ -81,11 +81,10 @@ int ApplyLook(SafeWrite& w, const SafeLook& look) {
   gid_t gid = look.Gid == gid_t(-1) ? st.st_gid : look.Gid;
   if ((uid != st.st_uid || gid != st.st_gid) && CallFchown(w.Fd, uid, gid) != 0) {
     if (look.Exact) return errno;
-    // Our own group instead of the earlier one: its members get nothing.
-    if (gid != st.st_gid && (uid == st.st_uid || CallFchown(w.Fd, uid, st.st_gid) == 0))
-      mode &= ~mode_t(070);
-    else
-      mode &= ~mode_t(077);
+    // The writer's own group instead of the earlier one: its members get
+    // nothing. (The writer as owner instead of the earlier one is no wider:
+    // it could read the earlier file.)
+    if (gid != st.st_gid && CallFchown(w.Fd, uid_t(-1), gid) != 0) mode &= ~mode_t(070);
   }
   if (CallFchmod(w.Fd, mode) != 0) return errno;
   if (look.AttributesFrom) {

@@ -86,6 +86,8 @@ SaveFacts LookAtSaveTarget(const char* target) {
     return f;
   }
   f.Mode = st.st_mode;
+  f.Uid = st.st_uid;
+  f.Gid = st.st_gid;
   f.Links = st.st_nlink;
   f.Size = st.st_size;
   if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) return f;

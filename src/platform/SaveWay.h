@@ -18,6 +18,8 @@ struct SaveFacts {
   bool StandardOutput;  // the empty name
   int LookError;        // stat's errno: 0 found, ENOENT none of that name
   mode_t Mode;          // type and permission bits
+  uid_t Uid;            // owner and group
+  gid_t Gid;
   nlink_t Links;
   off_t Size;
   bool MountPoint;        // mounted on its own, which no rename may replace
