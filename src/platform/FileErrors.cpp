@@ -41,7 +41,7 @@ int FileErrorNumber(int err, const char* path) {
   }
 }
 
-void FailFileStep(int err, const char* subject, const char* path, int number) {
+void FailFileStep(int err, const char* subject, const char* path, int number, const char* cause) {
   IoError = number ? number : FileErrorNumber(err, path);
-  NoteStopCause(subject, std::strerror(err));
+  NoteStopCause(subject, cause ? cause : std::strerror(err));
 }

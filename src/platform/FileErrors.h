@@ -10,5 +10,7 @@ int FileErrorNumber(int err, const char* path);
 
 // The one place a file step's failure is written: IoError, and the file and
 // reason for the stop's line on standard error. `number`, when not 0, is
-// the error number to give instead of the one `err` maps to.
-void FailFileStep(int err, const char* subject, const char* path, int number = 0);
+// the error number to give instead of the one `err` maps to, and `cause`,
+// when given, the reason in words instead of the system's.
+void FailFileStep(int err, const char* subject, const char* path, int number = 0,
+                  const char* cause = nullptr);

@@ -289,16 +289,15 @@ void FileCreateSave(std::string_view name) {
   std::strcpy(Save.Name, path);
   bool untrusted = false;
   if (!ResolveLinks(path, Save.Target, untrusted)) {
-    Fail(errno, path);
-    if (untrusted) NoteStopCause(path, "a link that another user made in a shared folder");
+    FailFileStep(errno, path, path, 0,
+                 untrusted ? "a link that another user made in a shared folder" : nullptr);
     return;
   }
   SaveFacts facts = LookAtSaveTarget(Save.Target);
   SaveChoice choice = ChooseSaveWay(facts);
   switch (choice.Way) {
     case SaveWay::Refuse:
-      Fail(choice.Error, Save.Target, choice.Number);
-      if (choice.Cause) NoteStopCause(path, choice.Cause);
+      FailFileStep(choice.Error, path, Save.Target, choice.Number, choice.Cause);
       return;
     case SaveWay::Stream:
       BeginStream(facts.Mode);
