@@ -89,6 +89,7 @@ TEST_P(AttributesTest, ASaveThroughANewFileKeepsThem) {
   ChildEnd end = RunChild([] {
     OpenPlatform();
     HeadlessReset();
+    ResetMapModel();
     std::memset(Map, '#', sizeof Map);
     MapFileName.Assign("map.txt");
     WriteMapFile(3);
