@@ -267,10 +267,12 @@ struct ModeCase {
   mode_t Mode;
 };
 
+constexpr uid_t Me = uid_t(-2);  // the user running the tests, and its group
+
 const ModeCase ModeCases[] = {
-    {"a_private_map", false, 0, 0, 0600, 0, 0, 0600},
-    {"a_map_for_the_group", false, 0, 0, 0660, 0, 0, 0660},
-    {"an_executable_map_gives_no_executable_copy", false, 0, 0, 0755, 0, 0, 0644},
+    {"a_private_map", false, Me, Me, 0600, Me, Me, 0600},
+    {"a_map_for_the_group", false, Me, Me, 0660, Me, Me, 0660},
+    {"an_executable_map_gives_no_executable_copy", false, Me, Me, 0755, Me, Me, 0644},
     {"another_users_map_saved_by_root", false, NobodyId, NobodyId, 0640, NobodyId, NobodyId, 0640},
     {"a_group_the_user_is_not_in", true, NobodyId, 0, 0664, NobodyId, NobodyId, 0604},
 };
@@ -283,9 +285,12 @@ class RescueModeTest : public RescueTest, public testing::WithParamInterface<Mod
 
 TEST_P(RescueModeTest, HasTheMapsModeAndOwnerNeverWider) {
   const ModeCase& c = GetParam();
-  if (geteuid() != 0) GTEST_SKIP() << "giving the map another owner needs root";
+  auto uid = [](uid_t id) { return id == Me ? geteuid() : id; };
+  auto gid = [](gid_t id) { return id == Me ? getegid() : id; };
+  if ((c.AsNobody || c.MapUid != Me) && geteuid() != 0)
+    GTEST_SKIP() << "giving the map another owner needs root";
   chmod(".", 0777);
-  ASSERT_EQ(chown("map.txt", c.MapUid, c.MapGid), 0);
+  ASSERT_EQ(chown("map.txt", uid(c.MapUid), gid(c.MapGid)), 0);
   ASSERT_EQ(chmod("map.txt", c.MapMode), 0);
   static bool AsNobody;
   AsNobody = c.AsNobody;
@@ -301,8 +306,8 @@ TEST_P(RescueModeTest, HasTheMapsModeAndOwnerNeverWider) {
   struct stat st;
   ASSERT_EQ(stat("map.txt.rescue", &st), 0);
   EXPECT_EQ(st.st_mode & 07777, c.Mode);
-  EXPECT_EQ(st.st_uid, c.Uid);
-  EXPECT_EQ(st.st_gid, c.Gid);
+  EXPECT_EQ(st.st_uid, uid(c.Uid));
+  EXPECT_EQ(st.st_gid, gid(c.Gid));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, RescueModeTest, testing::ValuesIn(ModeCases),

@@ -324,12 +324,14 @@ TEST_F(SaveEndTest, AFileSizeLimitIsError101WithTheEarlierFileWhole) {
 struct StickyLinkCase {
   const char* Name;
   uid_t LinkOwner;
+  bool AsNobody;  // the user saving, else root
   bool Followed;
 };
 
 const StickyLinkCase StickyLinkCases[] = {
-    {"a_link_of_the_folders_owner_is_followed", 0, true},
-    {"a_link_planted_by_another_user_is_refused", NobodyId, false},
+    {"a_link_of_the_folders_owner_is_followed", 0, false, true},
+    {"the_savers_own_link_is_followed", NobodyId, true, true},
+    {"a_link_planted_by_another_user_is_refused", NobodyId, false, false},
 };
 
 void PrintTo(const StickyLinkCase& c, std::ostream* out) {
@@ -348,13 +350,21 @@ TEST_P(StickyLinkTest, FollowsOnlyATrustedLink) {
   WriteFileBytes("target.txt", Earlier);
   ASSERT_EQ(symlink("../target.txt", "shared/map.txt"), 0);
   ASSERT_EQ(lchown("shared/map.txt", c.LinkOwner, c.LinkOwner), 0);
+  if (c.AsNobody) {  // the target is the saver's, in a folder it may write
+    chmod(".", 0777);
+    ASSERT_EQ(chown("target.txt", NobodyId, NobodyId), 0);
+  }
+  static bool AsNobody;
+  AsNobody = c.AsNobody;
   ChildEnd end = RunChild([] {
+    if (AsNobody && !BecomeNobody()) _exit(77);
     OpenPlatform();
     HeadlessReset();
     FillNewMap();
     MapFileName.Assign("shared/map.txt");
     WriteMapFile(3);
   });
+  ASSERT_NE(end.ExitCode, 77) << "cannot become the user nobody";
   struct stat st;
   ASSERT_EQ(lstat("shared/map.txt", &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link itself stays";
