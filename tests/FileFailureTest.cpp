@@ -58,8 +58,7 @@ Outcome RunFailing(void (*prepare)(), void (*body)(), long n, int err, bool name
   Outcome out;
   out.End = RunChild([] {
     OpenPlatform();
-    HeadlessReset();
-    ResetMapModel();
+    ResetProgram();
     FileCallsWithoutUnnamedFiles(Named);
     Prepare();
     MapGrid before;
