@@ -114,8 +114,9 @@ TEST_P(AttributesTest, ARescueCopyGetsThem) {
 }
 
 // A folder's default ACL gives a new file an ACL of its own; a file saved
-// or rescued there keeps the earlier file's permissions, not those.
-TEST(DefaultAclTest, ASaveAndARescueKeepTheMapsOwnPermissions) {
+// or rescued there keeps the earlier file's permissions, not those, and only
+// a file of a new name gets them.
+TEST(DefaultAclTest, ASaveAndARescueKeepTheMapsOwnPermissionsANewFileGetsTheFolders) {
   ScratchDir dir;
   WriteFileBytes("map.txt", MapFileText(1, 2, {"S"}));
   chmod("map.txt", 0640);
@@ -148,6 +149,16 @@ TEST(DefaultAclTest, ASaveAndARescueKeepTheMapsOwnPermissions) {
   EXPECT_EQ(rescue.find("nobody"), std::string::npos) << rescue;
   ASSERT_EQ(stat("map.txt.rescue", &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+  // A file of a new name gets the folder's ACL, as any new file there does.
+  end = RunChild([] {
+    OpenPlatform();
+    ResetProgram();
+    MapFileName.Assign("new.txt");
+    WriteMapFile(3);
+  });
+  EXPECT_EQ(end.ExitCode, 0) << end.Stderr;
+  EXPECT_NE(Attributes("new.txt").find("user:nobody:"), std::string::npos) << Attributes("new.txt");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, AttributesTest, testing::ValuesIn(AttributeCases),

@@ -87,9 +87,11 @@ int ApplyLook(SafeWrite& w, const SafeLook& look) {
     // it could read the earlier file.)
     if (gid != st.st_gid && CallFchown(w.Fd, uid_t(-1), gid) != 0) mode &= ~mode_t(070);
   }
-  // The ACL that a folder's default ACL gave the new file is not the
-  // earlier file's: it goes, and the earlier one's (if any) is copied.
-  if (CallFremovexattr(w.Fd, AccessAcl) != 0 && errno != ENODATA && errno != ENOTSUP) {
+  // The ACL that a folder's default ACL gave a copy of a file is not that
+  // file's: it goes, and the file's own (if any) is copied. A file of a new
+  // name keeps it, as any file made in that folder does.
+  if (look.AttributesFrom && CallFremovexattr(w.Fd, AccessAcl) != 0 && errno != ENODATA &&
+      errno != ENOTSUP) {
     if (look.Exact) return errno;
     mode &= 0700;
   }
