@@ -53,6 +53,7 @@ target_link_libraries(vurn_textmode PUBLIC vurn_map)
 
 add_library(vurn_editor STATIC
   ${VURN_SOURCE_ROOT}/src/editor/Editor.cpp
+  ${VURN_SOURCE_ROOT}/src/editor/LevelFolder.cpp
   ${VURN_SOURCE_ROOT}/src/editor/MapView.cpp
   ${VURN_SOURCE_ROOT}/src/editor/PointerPaint.cpp
   ${VURN_SOURCE_ROOT}/src/editor/Undo.cpp)

@@ -79,16 +79,17 @@ void LoadMap() {
   EditedBeforeLoad = MapEdited();
   Loading = 1;
   FileSource source{};
-  source.Handle = FileOpenRead(MapFileName.View());
+  source.Handle = FileOpenRead(MapFileSystemName());
   CheckIo(StopSite::MapOpen);
-  if (!ReadMapFrom(source)) {
-    std::string_view name = MapFileName.View().substr(0, 79);
+  int16_t waveDepth = 0;
+  if (!ReadMapFrom(source, &waveDepth)) {
+    std::string_view name = MapFileSystemName();
     NoteNotANumber(name.empty() ? "standard input" : name, source.Run, source.RunLength);
     RunError(106, StopSite::MapNumber);
   }
   FileCloseRead(source.Handle);
   CheckIo(StopSite::MapClose);
-  NoteMapInFile();
+  NoteMapInFile(waveDepth);
   Loading = 0;
 }
 
@@ -123,11 +124,12 @@ int FormatMapGrid(const MapGrid& grid, int16_t minScore, int16_t waveDepth, uint
 void WriteMapFile(int16_t waveDepth) {
   uint8_t bytes[MapFileMaxSize];
   int size = FormatMapFile(MinScore, waveDepth, bytes);
-  int handle = FileCreateSave(MapFileName.View());
+  int handle = FileCreateSave(MapFileSystemName());
   CheckIo(StopSite::SaveCreate);
   FileWriteSave(handle, bytes, size);
   CheckIo(StopSite::SaveWrite);  // the end hook drops the new file
   FileCommitSave(handle);
   CheckIo(StopSite::SaveCommit);
-  NoteMapInFile();
+  // Standard output keeps no map: the edits are still in no file.
+  if (MapFileName.Length > 0) NoteMapInFile(waveDepth);
 }

@@ -1,5 +1,7 @@
 #include "map/MapModel.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "map/MapFile.h"
@@ -13,10 +15,12 @@ int16_t MinScore = 0;
 ShortText MapFileName;
 
 namespace {
-MapGrid FileMap;                   // the map as it stands in its file, for MapEdited
-constexpr int FileNameLimit = 79;  // what of a name reaches the system
-char FileName[FileNameLimit];
-int FileNameLength = 0;
+MapGrid FileMap;  // the map as it stands in its file, for MapEdited
+int16_t FileWaveDepth = 0;
+char FileName[PATH_MAX];  // MapInFileName
+std::size_t FileNameLength = 0;
+char WholeName[PATH_MAX];  // the name from the command line, while it names the file
+std::size_t WholeNameLength = 0;
 }  // namespace
 
 void ShortText::Assign(std::string_view text) {
@@ -46,20 +50,48 @@ bool MapEdited() {
   return std::memcmp(Map, FileMap, sizeof Map) != 0;
 }
 
-void NoteMapInFile() {
+void NameMapFile(std::string_view name, bool whole) {
+  MapFileName.Assign(name);
+  WholeNameLength = whole ? std::min(name.size(), sizeof WholeName - 1) : 0;
+  std::memcpy(WholeName, name.data(), WholeNameLength);
+}
+
+std::string_view MapFileSystemName() {
+  // A name assigned to MapFileName since is no longer the whole one's.
+  std::string_view whole(WholeName, WholeNameLength);
+  if (WholeNameLength > 0 && whole.substr(0, ShortTextLimit) == MapFileName.View()) return whole;
+  return MapFileName.View().substr(0, MapFileNameLimit);
+}
+
+void NoteMapInFile(int16_t waveDepth) {
   std::memcpy(FileMap, Map, sizeof Map);
-  FileNameLength = MapFileName.Length < FileNameLimit ? MapFileName.Length : FileNameLimit;
-  std::memcpy(FileName, MapFileName.Chars, static_cast<std::size_t>(FileNameLength));
+  FileWaveDepth = waveDepth;
+  std::string_view name = MapFileSystemName();
+  FileNameLength = name.size();
+  std::memcpy(FileName, name.data(), FileNameLength);
 }
 
 std::string_view MapInFileName() {
-  return {FileName, static_cast<std::size_t>(FileNameLength)};
+  return {FileName, FileNameLength};
+}
+
+int16_t MapInFileWaveDepth() {
+  return FileWaveDepth;
+}
+
+void StartNewMap() {
+  NoteMapInFile();
+  std::memset(Map, BrushCodes[BrushClear], sizeof Map);
+  std::memset(FileMap, 0, sizeof FileMap);  // no file holds it yet
+  MinScore = 0;
 }
 
 void ResetMapModel() {
   std::memset(Map, 0, sizeof Map);
   std::memset(FileMap, 0, sizeof FileMap);
   FileNameLength = 0;
+  FileWaveDepth = 0;
+  WholeNameLength = 0;
   ResetMapFile();
   CursorX = CursorY = Brush = MinScore = 0;
   MapFileName = ShortText{};

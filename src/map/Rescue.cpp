@@ -1,5 +1,6 @@
 #include "map/Rescue.h"
 
+#include <climits>
 #include <cstring>
 
 #include "map/MapFile.h"
@@ -9,8 +10,13 @@
 
 namespace {
 constexpr char Suffix[] = ".rescue";
-char RescueName[80 + sizeof Suffix];
+char RescueName[PATH_MAX + sizeof Suffix];
 uint8_t RescueBytes[MapFileMaxSize];
+// The copy tried last, so that an end right after a load's rescue (a load
+// that failed) neither tries nor says it again.
+uint8_t WrittenBytes[MapFileMaxSize];
+int WrittenSize = 0;
+char WrittenName[sizeof RescueName];
 
 void Say(const char* text) {
   WriteStandardError(text, std::strlen(text));
@@ -19,6 +25,11 @@ void Say(const char* text) {
 // The end hook; it runs from signal handlers too, so it only formats into
 // buffers of its own and writes through plain system calls.
 void WriteRescue() {
+  KeepUnsavedEdits();
+}
+}  // namespace
+
+void KeepUnsavedEdits() {
   const MapGrid* grid = &Map;
   int16_t minScore = MinScore;
   bool edited;
@@ -34,13 +45,19 @@ void WriteRescue() {
 
   std::string_view name = MapInFileName();
   if (name.empty()) name = "stdin";
-  std::size_t length = name.size() < 80 ? name.size() : 80;
+  std::size_t length = name.size() < PATH_MAX ? name.size() : PATH_MAX;
   std::memcpy(RescueName, name.data(), length);
   std::memcpy(RescueName + length, Suffix, sizeof Suffix);
 
-  // The depth for the game's bots is asked at every save and never read
-  // back, so the copy carries 0.
-  int size = FormatMapGrid(*grid, minScore, 0, RescueBytes);
+  // The depth for the game's bots as the map's file has it, so that the
+  // copy differs from that file in the edited cells only.
+  int size = FormatMapGrid(*grid, minScore, MapInFileWaveDepth(), RescueBytes);
+  if (size == WrittenSize && std::memcmp(RescueBytes, WrittenBytes, size) == 0 &&
+      std::strcmp(RescueName, WrittenName) == 0)
+    return;
+  std::memcpy(WrittenBytes, RescueBytes, size);
+  WrittenSize = size;
+  std::memcpy(WrittenName, RescueName, sizeof RescueName);
   const char* why = FileWriteCopy(RescueName, RescueBytes, size);
   if (!why) {
     Say("vurnmap: unsaved edits kept in ");
@@ -54,9 +71,9 @@ void WriteRescue() {
     Say("\n");
   }
 }
-}  // namespace
 
 void KeepUnsavedEditsAtEnd() {
+  WrittenSize = 0;
   ResetMapFile();
   NoteMapInFile();
   AtProgramEnd(WriteRescue);

@@ -21,7 +21,7 @@ long FileReadCalls = 0;
 long FileWriteCalls = 0;
 
 namespace {
-constexpr int NameLimit = 79;                 // only this much of a name reaches the system
+constexpr int NameLimit = PATH_MAX - 1;       // the map layer decides how much of a name is used
 constexpr int TempBaseLimit = NAME_MAX - 24;  // of a target's name in its new file's name
 constexpr long SaveCopyLimit = 1 << 16;       // bytes of a save kept in memory (a map: < 2,700)
 

@@ -63,7 +63,9 @@ void RunError(int number, StopSite site) {
                              number, at.Segment, at.Offset);
   WriteStandardOutput(message, static_cast<std::size_t>(length));
   if (StopCauseLength > 0) WriteStandardError(StopCause, StopCauseLength);
+  std::size_t causeLength = StopCauseLength;
   StopCauseLength = 0;
+  ShowStopOnScreen({message, static_cast<std::size_t>(length)}, {StopCause, causeLength});
   EndProgram(number);
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "platform/Backend.h"
 #include "platform/Signals.h"
 #include "platform/System.h"
+#include "platform/TextScreen.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SdlPointer.h"
@@ -48,6 +50,7 @@ constexpr int FrameHeight = 480;
 constexpr long WaitSliceMs = 100;  // a signal does not wake SDL's wait, so look this often
 
 SDL_Window* Window = nullptr;
+WindowSettings Settings;  // as OpenPlatform was given them
 uint8_t Frame[FrameHeight][FrameWidth];
 bool RedrawWanted = false;  // the window lost its picture (exposed, resized)
 bool DropNextText = false;  // the key just pressed types nothing, whatever text follows
@@ -220,6 +223,7 @@ void TakeEvents() {
 
 void OpenPlatform(const WindowSettings& settings) {
   SetUpProcess();
+  Settings = settings;
 
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // an editor left waiting may blank
@@ -237,7 +241,7 @@ void OpenPlatform(const WindowSettings& settings) {
   }
   int scale = StartScale(settings);
   Uint32 flags = SDL_WINDOW_RESIZABLE | (settings.Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  Window = SDL_CreateWindow("VURN map maker", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  Window = SDL_CreateWindow(ProgramTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                             FrameWidth * scale, FrameHeight * scale, flags);
   if (!Window) CannotOpenWindow();
   SDL_SetWindowMinimumSize(Window, FrameWidth, FrameHeight);
@@ -254,7 +258,8 @@ void OpenPlatform(const WindowSettings& settings) {
 
 void ShowWindowTitle(std::string_view title) {
   // As UTF-8, each byte of a broken sequence (or a control) as '?'.
-  static char shown[1024], last[1024] = "VURN map maker";
+  static char shown[PATH_MAX + 64], last[PATH_MAX + 64];
+  if (!last[0]) std::strcpy(last, ProgramTitle);
   std::size_t n = 0;
   for (std::size_t i = 0; i < title.size() && n + 5 < sizeof shown;) {
     auto byte = [&](std::size_t k) { return static_cast<unsigned char>(title[k]); };
@@ -297,6 +302,10 @@ void WriteStandardError(const char* bytes, std::size_t size) {
     bytes += n;
     size -= static_cast<std::size_t>(n);
   }
+}
+
+void ShowStopOnScreen(std::string_view message, std::string_view cause) {
+  if (Settings.ShowStops) ShowStopMessage(message, cause);
 }
 
 void EndProgram(int exitCode) {
