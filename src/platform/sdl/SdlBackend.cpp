@@ -145,6 +145,7 @@ void WindowEvent(const SDL_WindowEvent& w) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_RESTORED:
+      PresentSizeChanged();
       RedrawWanted = true;
       break;
     default:
@@ -163,6 +164,7 @@ bool IsFullscreenKey(const SDL_Keysym& key) {
 void ToggleFullscreen() {
   bool on = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(Window, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  PresentSizeChanged();
   RedrawWanted = true;
 }
 
@@ -196,7 +198,7 @@ void HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION:
-      if (TakePointerEvent(e, Window)) KeyArrived = true;
+      if (TakePointerEvent(e)) KeyArrived = true;
       break;
     case SDL_QUIT:
       BreakPending = 1;
