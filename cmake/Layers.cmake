@@ -30,6 +30,7 @@ add_library(vurn_platform STATIC
   ${VURN_SOURCE_ROOT}/src/platform/Files.cpp
   ${VURN_SOURCE_ROOT}/src/platform/Font8x8.cpp
   ${VURN_SOURCE_ROOT}/src/platform/Frame.cpp
+  ${VURN_SOURCE_ROOT}/src/platform/Icon.cpp
   ${VURN_SOURCE_ROOT}/src/platform/Keyboard.cpp
   ${VURN_SOURCE_ROOT}/src/platform/Signals.cpp
   ${VURN_SOURCE_ROOT}/src/platform/Surface.cpp

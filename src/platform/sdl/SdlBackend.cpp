@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/Icon.h"
 #include "platform/Signals.h"
 #include "platform/System.h"
 #include "platform/TextScreen.h"
@@ -153,6 +154,20 @@ void WindowEvent(const SDL_WindowEvent& w) {
   }
 }
 
+// The icon of the installed ones, at a whole scale of its drawing.
+void ShowIcon() {
+  constexpr int Side = IconSide * 4;
+  static uint32_t drawing[IconSide * IconSide], pixels[Side * Side];
+  DrawIcon(drawing);
+  for (int y = 0; y < Side; ++y)
+    for (int x = 0; x < Side; ++x) pixels[y * Side + x] = drawing[y / 4 * IconSide + x / 4];
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, Side, Side, 32, Side * 4,
+                                                         SDL_PIXELFORMAT_ARGB8888);
+  if (!icon) return;  // a window without its icon works all the same
+  SDL_SetWindowIcon(Window, icon);
+  SDL_FreeSurface(icon);
+}
+
 // Alt+Enter and F11 switch desktop fullscreen on and off; they are the
 // window's own keys and never reach the program.
 bool IsFullscreenKey(const SDL_Keysym& key) {
@@ -228,6 +243,11 @@ void OpenPlatform(const WindowSettings& settings) {
   Settings = settings;
 
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window's class, by which the desktop finds its entry (the entry's
+  // StartupWMClass; under Wayland, the entry's name), whatever the
+  // program's file is called.
+  setenv("SDL_VIDEO_X11_WMCLASS", "vurnmap", 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "org.vurn.vurnmap", 0);
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // an editor left waiting may blank
   int saved = MuteStandardError();
   bool opened = SDL_Init(SDL_INIT_VIDEO) == 0;
@@ -247,6 +267,7 @@ void OpenPlatform(const WindowSettings& settings) {
                             FrameWidth * scale, FrameHeight * scale, flags);
   if (!Window) CannotOpenWindow();
   SDL_SetWindowMinimumSize(Window, FrameWidth, FrameHeight);
+  ShowIcon();
   if (!OpenPresent(Window)) CannotOpenWindow();
 
   // The wheel is of no use, and the pointer's motion only while the left

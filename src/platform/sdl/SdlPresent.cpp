@@ -48,10 +48,10 @@ void Showing(int& w, int& h) {
 
 // ---- The window surface ----
 
-uint8_t Shown[FrameHeight][FrameWidth];  // the frame the surface holds now
-uint32_t Pixel[16];                      // the palette in the surface's format
-uint64_t PixelPair[256];                 // two neighbouring pixels at scale 1
-SDL_Surface* Painted = nullptr;          // the surface painted last, and its size
+uint8_t Shown[FrameHeight][FrameWidth];   // the frame the surface holds now
+uint32_t Pixel[16];                       // the palette in the surface's format
+uint64_t PixelPair[256];                  // two neighbouring pixels at scale 1
+SDL_Surface* Painted = nullptr;           // the surface painted last, and its size
 int PaintedW = 0, PaintedH = 0;           // the part of it that shows
 int SurfaceW = 0, SurfaceH = 0;           // all of it
 int Scale = 1, OffsetX = 0, OffsetY = 0;  // where the frame lies in the surface
@@ -253,7 +253,8 @@ bool OpenRenderer() {
   if (!Renderer) return false;
   Texture = MakeTexture();
   SDL_RendererInfo info{};
-  bool software = SDL_GetRendererInfo(Renderer, &info) != 0 || std::strcmp(info.name, "software") == 0;
+  bool software =
+      SDL_GetRendererInfo(Renderer, &info) != 0 || std::strcmp(info.name, "software") == 0;
   const char* accelerated = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
   RendererFromBelow = !software || !accelerated || std::strcmp(accelerated, "0") != 0;
   return Texture != nullptr;
