@@ -110,6 +110,10 @@ struct ManagerCase {
   int FullW, FullH;  // the window's size in fullscreen
 };
 
+void PrintTo(const ManagerCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
 const ManagerCase ManagerCases[] = {
     {"NoWindowManager", false, 640, 480},  // nothing carries the request out
     {"Openbox", true, 1024, 768},
@@ -131,6 +135,7 @@ class FullscreenWindowSizeTest : public ::testing::TestWithParam<ManagerCase> {
     WriteFileBytes(Dir.Path + "/map.txt", SampleMap());
     ASSERT_TRUE(Real.Start(Dir.Path, Server.Name)) << "cannot start " VURN_PROGRAM;
     auto deadline = DeadlineIn(PatienceMs);
+    std::string seenLast = "no window with the program's title";
     for (;;) {
       XErrors = 0;
       Win = FindTitled(Server.Dpy, DefaultRootWindow(Server.Dpy));
@@ -140,9 +145,12 @@ class FullscreenWindowSizeTest : public ::testing::TestWithParam<ManagerCase> {
         Picture seen = GrabAll(Server.Dpy, Win, at.width, at.height);
         if (!XErrors && std::any_of(seen.begin(), seen.end(), [](uint32_t p) { return p != 0; }))
           break;
+        seenLast = "a " + std::to_string(at.width) + " x " + std::to_string(at.height) +
+                   (XErrors ? " window that cannot be read" : " window, all black");
       }
       ASSERT_FALSE(Real.HasEnded()) << "the program ended; stdout: " << Real.Stdout;
-      ASSERT_LT(Clock::now(), deadline) << "no viewable window that shows a picture";
+      ASSERT_LT(Clock::now(), deadline)
+          << "no viewable window that shows a picture; last seen: " << seenLast;
       Pause(PollMs);
     }
     Focus();
