@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -244,7 +245,11 @@ bool RefusedByFolder(int err) {
 void TempName(char (&out)[PATH_MAX], const char* unique) {
   char dir[PATH_MAX];
   DirectoryOf(Save.Target, dir);
-  std::snprintf(out, PATH_MAX, "%s/.%.*s.%s", dir, TempBaseLimit, BaseOf(Save.Target), unique);
+  // A target path near the system's limit leaves less room for the name.
+  int room = PATH_MAX - 1 - static_cast<int>(std::strlen(dir) + std::strlen(unique)) - 3;
+  int base = std::max(0, std::min(TempBaseLimit, room));
+  int n = std::snprintf(out, PATH_MAX, "%s/.%.*s.%s", dir, base, BaseOf(Save.Target), unique);
+  if (n < 0 || n >= PATH_MAX) out[0] = '\0';  // no room at all: no name, and no file
 }
 
 // Plain writes to a new file; false with errno set on a failure. A disk
