@@ -15,12 +15,17 @@ int16_t MinScore = 0;
 ShortText MapFileName;
 
 namespace {
-MapGrid FileMap;  // the map as it stands in its file, for MapEdited
-int16_t FileWaveDepth = 0;
-char FileName[PATH_MAX];  // MapInFileName
-std::size_t FileNameLength = 0;
-char WholeName[PATH_MAX];  // the name from the command line, while it names the file
-std::size_t WholeNameLength = 0;
+// The map as it stands in its file (for MapEdited), that file's name and
+// second number; and the name from the command line, while it names the file.
+struct InFileState {
+  MapGrid Map;
+  int16_t WaveDepth = 0;
+  char Name[PATH_MAX];
+  std::size_t NameLength = 0;
+  char WholeName[PATH_MAX];
+  std::size_t WholeNameLength = 0;
+};
+InFileState InFile;
 }  // namespace
 
 void ShortText::Assign(std::string_view text) {
@@ -47,52 +52,49 @@ int16_t BrushOfCode(CellCode code) {
 }
 
 bool MapEdited() {
-  return std::memcmp(Map, FileMap, sizeof Map) != 0;
+  return std::memcmp(Map, InFile.Map, sizeof Map) != 0;
 }
 
 void NameMapFile(std::string_view name, bool whole) {
   MapFileName.Assign(name);
-  WholeNameLength = whole ? std::min(name.size(), sizeof WholeName - 1) : 0;
-  std::memcpy(WholeName, name.data(), WholeNameLength);
+  InFile.WholeNameLength = whole ? std::min(name.size(), sizeof InFile.WholeName - 1) : 0;
+  std::memcpy(InFile.WholeName, name.data(), InFile.WholeNameLength);
 }
 
 std::string_view MapFileSystemName() {
   // A name assigned to MapFileName since is no longer the whole one's.
-  std::string_view whole(WholeName, WholeNameLength);
-  if (WholeNameLength > 0 && whole.substr(0, ShortTextLimit) == MapFileName.View()) return whole;
+  std::string_view whole(InFile.WholeName, InFile.WholeNameLength);
+  if (!whole.empty() && whole.substr(0, ShortTextLimit) == MapFileName.View()) return whole;
   return MapFileName.View().substr(0, MapFileNameLimit);
 }
 
 void NoteMapInFile(int16_t waveDepth) {
-  std::memcpy(FileMap, Map, sizeof Map);
-  FileWaveDepth = waveDepth;
+  std::memcpy(InFile.Map, Map, sizeof Map);
+  InFile.WaveDepth = waveDepth;
   std::string_view name = MapFileSystemName();
-  FileNameLength = name.size();
-  std::memcpy(FileName, name.data(), FileNameLength);
+  InFile.NameLength = name.size();
+  std::memcpy(InFile.Name, name.data(), InFile.NameLength);
 }
 
 std::string_view MapInFileName() {
-  return {FileName, FileNameLength};
+  return {InFile.Name, InFile.NameLength};
 }
 
 int16_t MapInFileWaveDepth() {
-  return FileWaveDepth;
+  return InFile.WaveDepth;
 }
 
 void StartNewMap() {
   NoteMapInFile();
   std::memset(Map, BrushCodes[BrushClear], sizeof Map);
-  std::memset(FileMap, 0, sizeof FileMap);  // no file holds it yet
+  std::memset(InFile.Map, 0, sizeof InFile.Map);  // no file holds it yet
   MinScore = 0;
 }
 
 void ResetMapModel() {
   std::memset(Map, 0, sizeof Map);
-  std::memset(FileMap, 0, sizeof FileMap);
-  FileNameLength = 0;
-  FileWaveDepth = 0;
-  WholeNameLength = 0;
-  ResetMapFile();
   CursorX = CursorY = Brush = MinScore = 0;
   MapFileName = ShortText{};
+  InFile = {};
+  ResetMapFile();
 }

@@ -7,6 +7,7 @@
 #include "map/MapModel.h"
 #include "platform/Icon.h"
 #include "platform/TextScreen.h"
+#include "support/ChildEnd.h"
 #include "xwindow/XEnds.h"
 #include "xwindow/XHarness.h"
 
@@ -26,8 +27,7 @@ TwinRun Twin(const std::string& file, const std::string& typed, bool showStops =
   static MapStart startKind;
   startFile = file;
   startKind = start;
-  ResetMapModel();
-  HeadlessReset();
+  ResetProgram();
   HeadlessWindow.ShowStops = showStops;
   HeadlessType(typed);
   int code = HeadlessRun(+[] { ProgramMain(startFile, startKind); });
@@ -69,18 +69,15 @@ struct WindowManager {
   std::string Start(XServer& server) {
     std::string openbox = FindOnPath("openbox");
     if (openbox.empty()) return "openbox is not installed: scripts/install-deps installs it";
-    pid_t parent = getpid();
-    Pid = fork();
-    if (Pid == 0) {
-      DieWithParent(parent, SIGKILL);
-      setenv("DISPLAY", server.Name.c_str(), 1);
+    std::string display = server.Name;
+    Pid = StartChild([&] {
+      setenv("DISPLAY", display.c_str(), 1);
       int nullFd = open("/dev/null", O_RDWR);
       dup2(nullFd, 0);
       dup2(nullFd, 1);
       dup2(nullFd, 2);
-      execl(openbox.c_str(), "openbox", "--sm-disable", static_cast<char*>(nullptr));
-      _exit(127);
-    }
+      ExecProgram(openbox, {"--sm-disable"});
+    });
     Atom check = XInternAtom(server.Dpy, "_NET_SUPPORTING_WM_CHECK", False);
     auto deadline = DeadlineIn(PatienceMs);
     while (Clock::now() < deadline) {
