@@ -34,30 +34,6 @@ TwinRun Twin(const std::string& file, const std::string& typed, bool showStops =
   return {code, TwinScreen()};
 }
 
-Picture GrabAll(Display* dpy, Window w, int width, int height) {
-  XImage* image = XGetImage(dpy, w, 0, 0, width, height, AllPlanes, ZPixmap);
-  if (!image) return {};
-  Picture out(static_cast<size_t>(width) * height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) out[y * width + x] = XGetPixel(image, x, y) & 0xFFFFFF;
-  XDestroyImage(image);
-  return out;
-}
-
-// The frame at a whole scale, centred on black in an area of that size.
-Picture Placed(const Picture& frame, int width, int height) {
-  int scale = std::max(1, std::min(width / Width, height / Height));
-  int left = (width - Width * scale) / 2, top = (height - Height * scale) / 2;
-  Picture out(static_cast<size_t>(width) * height, 0);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      int fx = x - left, fy = y - top;
-      if (fx >= 0 && fy >= 0 && fx < Width * scale && fy < Height * scale)
-        out[y * width + x] = frame[(fy / scale) * Width + fx / scale];
-    }
-  return out;
-}
-
 // ---- Fullscreen on a bare X server and under a window manager ----
 
 // A window manager on the test's X server, until the test ends.
@@ -139,7 +115,8 @@ class FullscreenWindowSizeTest : public ::testing::TestWithParam<ManagerCase> {
       XWindowAttributes at{};
       if (Win && XGetWindowAttributes(Server.Dpy, Win, &at) && at.map_state == IsViewable &&
           !XErrors) {
-        Picture seen = GrabAll(Server.Dpy, Win, at.width, at.height);
+        Picture seen;
+        GrabWindow(Server.Dpy, Win, seen, at.width, at.height);
         if (!XErrors && std::any_of(seen.begin(), seen.end(), [](uint32_t p) { return p != 0; }))
           break;
         seenLast = "a " + std::to_string(at.width) + " x " + std::to_string(at.height) +
@@ -183,17 +160,13 @@ class FullscreenWindowSizeTest : public ::testing::TestWithParam<ManagerCase> {
       if (Window found = FindTitled(Server.Dpy, DefaultRootWindow(Server.Dpy))) Win = found;
       if (XGetWindowAttributes(Server.Dpy, Win, &at) && !XErrors && at.map_state == IsViewable &&
           at.width == width && at.height == height) {
-        got = GrabAll(Server.Dpy, Win, width, height);
-        if (!XErrors && got == want) return;
+        if (GrabWindow(Server.Dpy, Win, got, width, height) && !XErrors && got == want) return;
       }
       if (Clock::now() >= deadline || Real.HasEnded()) break;
       Pause(PollMs);
     }
-    long differing = 0;
-    for (size_t i = 0; i < want.size() && i < got.size(); ++i) differing += got[i] != want[i];
     ADD_FAILURE() << "after " << after << " the window is " << at.width << " x " << at.height
-                  << ", wanted " << width << " x " << height << "; "
-                  << (got.size() == want.size() ? std::to_string(differing) : std::string("all"))
+                  << ", wanted " << width << " x " << height << "; " << DifferingPixels(got, want)
                   << " pixels differ from the frame placed in it";
   }
 };
