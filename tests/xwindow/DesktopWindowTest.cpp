@@ -208,6 +208,29 @@ class DesktopWindowEndTest : public WindowTest {
   }
 };
 
+// As the menu starts it for a user who never ran it: an installed copy of
+// the program, a home with nothing in it.
+TEST_F(DesktopWindowEndTest, TheFirstStartFromTheMenuShowsTheSampleInTheLevelFolder) {
+  std::filesystem::create_directories(RealDir.Path + "/usr/bin");
+  std::filesystem::create_directories(RealDir.Path + "/usr/share/vurnmap");
+  std::filesystem::create_directories(RealDir.Path + "/home");
+  Real.Path = RealDir.Path + "/usr/bin/vurnmap";
+  std::filesystem::copy_file(VURN_PROGRAM, Real.Path);
+  std::filesystem::permissions(Real.Path, std::filesystem::perms::owner_all);
+  WriteFileBytes(RealDir.Path + "/usr/share/vurnmap/map.txt", SampleMap());
+  std::string home = RealDir.Path + "/home", folder = home + "/.local/share/vurnmap";
+  ASSERT_NO_FATAL_FAILURE(Launch(false, {"--desktop"}, {"HOME=" + home, "XDG_DATA_HOME="}));
+  EXPECT_EQ(NetWmName(Server.Dpy, Win), "VURN map maker - map.txt");
+  EXPECT_EQ(ReadFileBytes(folder + "/map.txt"), SampleMap());
+  ASSERT_NO_FATAL_FAILURE(Press(Type("\r")));
+  ExpectWindowShows(RunTwin(Type("\r"), true).Screen, "Enter");
+  // Its edits are kept in the level folder too.
+  ASSERT_NO_FATAL_FAILURE(Press(Type("2 q")));
+  EXPECT_EQ(Real.WaitForExit(), 0);
+  EXPECT_TRUE(std::filesystem::exists(folder + "/map.txt.rescue"));
+  EXPECT_EQ(ReadFileBytes(folder + "/map.txt"), SampleMap());
+}
+
 TEST_F(DesktopWindowEndTest, AStopShowsInTheWindowUntilAKey) {
   ErrorCapture errors;
   Real.StderrFd = errors.Fd;

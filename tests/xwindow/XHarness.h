@@ -246,9 +246,10 @@ struct Program : ChildEnd {
   pid_t Pid = -1;
   int OutFd = -1;
   bool Ended = false;
-  std::string StderrFile;  // when set, standard error goes to this file
-  int StdinFd = -1;        // the program's standard input (default /dev/null)
-  int StderrFd = -1;       // its standard error (default the test's own)
+  std::string StderrFile;           // when set, standard error goes to this file
+  int StdinFd = -1;                 // the program's standard input (default /dev/null)
+  int StderrFd = -1;                // its standard error (default the test's own)
+  std::string Path = VURN_PROGRAM;  // the program's file: the one built, or a copy
 
   ~Program() {
     KillAndReap(Pid);
@@ -273,7 +274,7 @@ struct Program : ChildEnd {
         if (errFd >= 0) dup2(errFd, 2);
       }
       for (const std::string& setting : env) putenv(const_cast<char*>(setting.c_str()));
-      ExecProgram(VURN_PROGRAM, args);
+      ExecProgram(Path, args);
     });
     close(out[1]);
     OutFd = out[0];
