@@ -22,13 +22,10 @@ void Say(const char* text) {
   WriteStandardError(text, std::strlen(text));
 }
 
-// The end hook; it runs from signal handlers too, so it only formats into
-// buffers of its own and writes through plain system calls.
-void WriteRescue() {
-  KeepUnsavedEdits();
-}
 }  // namespace
 
+// Also the end hook; it runs from signal handlers too, so it only formats
+// into buffers of its own and writes through plain system calls.
 void KeepUnsavedEdits() {
   const MapGrid* grid = &Map;
   int16_t minScore = MinScore;
@@ -55,10 +52,11 @@ void KeepUnsavedEdits() {
   if (size == WrittenSize && std::memcmp(RescueBytes, WrittenBytes, size) == 0 &&
       std::strcmp(RescueName, WrittenName) == 0)
     return;
+  const char* why = FileWriteCopy(RescueName, RescueBytes, size);
+  // Noted once tried: a signal's end during the write still writes it.
   std::memcpy(WrittenBytes, RescueBytes, size);
   WrittenSize = size;
   std::memcpy(WrittenName, RescueName, sizeof RescueName);
-  const char* why = FileWriteCopy(RescueName, RescueBytes, size);
   if (!why) {
     Say("vurnmap: unsaved edits kept in ");
     Say(RescueName);
@@ -76,5 +74,5 @@ void KeepUnsavedEditsAtEnd() {
   WrittenSize = 0;
   ResetMapFile();
   NoteMapInFile();
-  AtProgramEnd(WriteRescue);
+  AtProgramEnd(KeepUnsavedEdits);
 }

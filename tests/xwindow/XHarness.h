@@ -45,7 +45,7 @@ constexpr int Height = 480;
 constexpr int PollMs = 50;         // between two looks at the window or the process
 constexpr int PatienceMs = 10000;  // the longest any single wait may take
 constexpr int KeyGapMs = 3;        // server-side gap before each key press
-const char WindowTitle[] = "VURN map maker";
+constexpr const char* WindowTitle = ProgramTitle;
 
 using Clock = std::chrono::steady_clock;
 using Picture = std::vector<uint32_t>;  // Width x Height pixels 0xRRGGBB, row by row
