@@ -2,6 +2,8 @@
 // Peek() (the next byte, or EndOfSource) and Take(): the file for LoadMap,
 // a buffer for the tools that read maps without the editor.
 #pragma once
+#include <cstdint>
+
 #include "map/MapModel.h"
 #include "runtime/NumberRule.h"
 
@@ -57,26 +59,36 @@ struct LineRest {
   }
 };
 
+// A map as read, before it takes the place of the one in memory: a read
+// that stops part way leaves Map, MinScore and the cursor as they were.
+struct MapRead {
+  MapGrid Grid;
+  int16_t MinScore;
+  bool StartFound;
+  int16_t StartX, StartY;  // the last start cell read
+  // The second number is not the editor's: it is only looked at, so that
+  // a rescue copy can keep it.
+  int16_t WaveDepth;
+};
+
 // The first number into MinScore, the rest of its line skipped, then 40 rows
-// of 64 cell bytes with the two bytes after each dropped; the cursor goes to
-// the last start cell read. False when the first number is no numeral (the
-// map is then left as it was). The second number is not the editor's: it is
-// only looked at, for `waveDepth` when given.
+// of 64 cell bytes with the two bytes after each dropped. False when the
+// first number is no numeral.
 template <class Source>
-bool ReadMapFrom(Source& source, int16_t* waveDepth = nullptr) {
-  int16_t score;
-  if (!ReadNumber(source, score)) return false;
-  MinScore = score;
+bool ReadMapFrom(Source& source, MapRead& read) {
+  if (!ReadNumber(source, read.MinScore)) return false;
   LineRest<Source> rest{source, {}, 0};
   SkipMapLine(rest);
-  if (waveDepth) *waveDepth = rest.Number();
+  read.WaveDepth = rest.Number();
+  read.StartFound = false;
   for (int16_t y = 0; y < MapHeight; ++y) {
     for (int16_t x = 0; x < MapWidth; ++x) {
       CellCode code = ReadMapByte(source);
-      Map[y][x] = code;
+      read.Grid[y][x] = code;
       if (code == BrushCodes[BrushStart]) {
-        CursorX = x;
-        CursorY = y;
+        read.StartFound = true;
+        read.StartX = x;
+        read.StartY = y;
       }
     }
     ReadMapByte(source);
@@ -84,3 +96,7 @@ bool ReadMapFrom(Source& source, int16_t* waveDepth = nullptr) {
   }
   return true;
 }
+
+// A completed read becomes the map: Map, MinScore, and the cursor on the
+// last start cell read (where it was, with none).
+void PublishMapRead(const MapRead& read);
