@@ -41,6 +41,28 @@ struct WindowManager {
   pid_t Pid = -1;
   ~WindowManager() { KillAndReap(Pid); }
 
+  // Whether the manager, once it has named itself, maps a window of ours:
+  // it may still be reading its set-up, and the program's window would
+  // wait for it.
+  std::string ManagesAWindow(XServer& server) {
+    Display* dpy = server.Dpy;
+    Window probe = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, 0, 0);
+    auto deadline = DeadlineIn(PatienceMs);
+    XWindowAttributes at{};
+    // Asked again while it is not shown: a request that came while the
+    // manager took the screen over may have been lost.
+    while (XGetWindowAttributes(dpy, probe, &at) && at.map_state != IsViewable &&
+           Clock::now() < deadline) {
+      XMapWindow(dpy, probe);
+      XSync(dpy, False);
+      Pause(PollMs);
+    }
+    bool mapped = at.map_state == IsViewable;
+    XDestroyWindow(dpy, probe);
+    XSync(dpy, False);
+    return mapped ? "" : "openbox maps no window";
+  }
+
   // Starts openbox and waits until it has taken the screen; returns why not.
   std::string Start(XServer& server) {
     std::string openbox = FindOnPath("openbox");
@@ -66,7 +88,7 @@ struct WindowManager {
                              XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
           data && count == 1;
       if (data) XFree(data);
-      if (running) return "";
+      if (running) return ManagesAWindow(server);
       if (waitpid(Pid, nullptr, WNOHANG) == Pid) {
         Pid = -1;
         return "openbox ended at once";
