@@ -21,6 +21,9 @@ endfunction()
 install(TARGETS vurnmap RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 vurn_install_man_page(vurnmap.1)
 
+# The sample level, which the level folder gets on first use (--desktop).
+install(FILES examples/map.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/vurnmap)
+
 install(FILES data/${VURN_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 vurn_configure_data(${VURN_APP_ID}.metainfo.xml)
 install(FILES ${PROJECT_BINARY_DIR}/data/${VURN_APP_ID}.metainfo.xml

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Unpacks the Debian package into a scratch root, as dpkg would install it,
 # and checks it: its runtime dependencies, the files in it, the three
-# programs run from there on the sample level, and no error or warning of
-# lintian.
+# programs run from there on the sample level, the sample found by the
+# menu's start, and no error or warning of lintian.
 #   deb-test.sh PACKAGE.deb SOURCE-DIR
 set -eu
 deb=$1
@@ -37,10 +37,12 @@ expected="/usr/bin/vurnmap
 /usr/share/icons/hicolor/32x32/apps/vurnmap.png
 /usr/share/icons/hicolor/48x48/apps/vurnmap.png
 /usr/share/icons/hicolor/64x64/apps/vurnmap.png
+/usr/share/lintian/overrides/vurnmap
 /usr/share/man/man1/vurnmap-lint.1.gz
 /usr/share/man/man1/vurnmap-render.1.gz
 /usr/share/man/man1/vurnmap.1.gz
-/usr/share/metainfo/org.vurn.vurnmap.metainfo.xml"
+/usr/share/metainfo/org.vurn.vurnmap.metainfo.xml
+/usr/share/vurnmap/map.txt"
 [ "$files" = "$expected" ] || fail "the package holds other files:
 $(printf '%s\n' "$expected" >"$tmp/expected"; printf '%s\n' "$files" | diff "$tmp/expected" - || true)"
 cmp -s "$source/debian/copyright" "$root/usr/share/doc/vurnmap/copyright" || fail "the copyright file is not debian/copyright"
@@ -61,6 +63,13 @@ printf '1 2\n' >"$tmp/short.txt"
 status=0
 "$bin/vurnmap-lint" "$tmp/short.txt" >"$tmp/lint" 2>&1 || status=$?
 [ $status -eq 1 ] && [ -s "$tmp/lint" ] || fail "vurnmap-lint on a short file: exit $status, '$(cat "$tmp/lint")'"
+
+# The menu's start finds the packaged sample beside the program and gives it
+# to a new level folder (the window then fails: no display here).
+env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME="$tmp/levels" "$bin/vurnmap" --desktop </dev/null >/dev/null 2>&1 &&
+  fail "vurnmap --desktop opened a window without a display"
+cmp -s "$tmp/levels/vurnmap/map.txt" "$source/examples/map.txt" ||
+  fail "vurnmap --desktop did not give the packaged sample to the level folder"
 
 # lintian's own complaint about running as root is not about the package.
 lintian --fail-on error,warning "$deb" >"$tmp/lintian" 2>&1 || fail "lintian: $(cat "$tmp/lintian")"

@@ -55,7 +55,8 @@ expected="/usr/bin/vurnmap
 /usr/share/man/man1/vurnmap-render.1
 /usr/share/man/man1/vurnmap.1
 /usr/share/metainfo/org.vurn.vurnmap.metainfo.xml
-/usr/share/vurnmap/install_manifest.txt"
+/usr/share/vurnmap/install_manifest.txt
+/usr/share/vurnmap/map.txt"
 same "installed files" "$expected" "$(files)"
 
 # The list under the prefix names the files and the folders the install
@@ -72,7 +73,16 @@ cmp -s "$source/LICENSE" "$dest/usr/share/doc/vurnmap/LICENSE" || fail "the inst
 apps=$dest/usr/share/applications
 said=$(desktop-file-validate "$apps/org.vurn.vurnmap.desktop" 2>&1) || fail "desktop-file-validate: $said"
 [ -z "$said" ] || fail "desktop-file-validate: $said"
-grep -q '^Exec=vurnmap .*%f$' "$apps/org.vurn.vurnmap.desktop" || fail "the entry does not start vurnmap on %f"
+grep -qx 'Exec=vurnmap --desktop %f' "$apps/org.vurn.vurnmap.desktop" ||
+  fail "the entry does not start vurnmap --desktop %f"
+
+# From the menu, the installed program finds its sample beside itself and
+# gives it to a new level folder (the window then fails: no display here).
+env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME="$dest/levels" "$dest/usr/bin/vurnmap" --desktop \
+  </dev/null >/dev/null 2>&1 && fail "the program opened a window without a display"
+cmp -s "$dest/levels/vurnmap/map.txt" "$source/examples/map.txt" ||
+  fail "the level folder did not get the installed sample"
+rm -r "$dest/levels"
 grep -qx 'Terminal=false' "$apps/org.vurn.vurnmap.desktop" || fail "the entry wants a terminal"
 grep -qx 'Icon=vurnmap' "$apps/org.vurn.vurnmap.desktop" || fail "the entry names another icon"
 
