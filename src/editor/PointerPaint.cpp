@@ -1,15 +1,41 @@
-// Painting with the pointer: the cells under a press and along a drag, and
-// picking a brush. The path between two pointer positions is walked cell by
-// cell, so that a fast drag leaves no gaps.
+// Painting with the pointer: the cells under a press and along a drag,
+// picking a brush, and the shape gestures. The path between two pointer
+// positions is walked cell by cell, so that a fast drag leaves no gaps. A
+// shape's preview is drawn over the picture as it was at the press, which is
+// kept and put back whole, so that taking the preview away leaves every
+// pixel as it was.
 #include "editor/PointerPaint.h"
 
 #include "editor/MapView.h"
+#include "editor/Tools.h"
 #include "editor/Undo.h"
 #include "map/MapModel.h"
+#include "platform/Surface.h"
 
 namespace {
-bool LeftDown = false;
-int LastX = 0, LastY = 0;  // frame pixel of the drag's last position
+enum class Gesture : uint8_t {
+  None,
+  Paint,  // a plain left drag
+  Held,   // a fill was done at the press; the rest of the press does nothing
+  Line,   // the shapes, previewed until the release
+  Rectangle,
+  FilledRectangle,
+  Copy,  // a middle drag: the rectangle into the stamp
+  Cut,
+  Place,  // the stamp under the pointer
+};
+
+Gesture Going = Gesture::None;
+int LastX = 0, LastY = 0;      // frame pixel of the drag's last position
+int StartX = 0, StartY = 0;    // the cell of a shape gesture's press
+int ShownX = -1, ShownY = -1;  // the cell its preview was drawn for; -1: none
+int ClickX = -1, ClickY = -1;  // the cell of the last plain click ...
+CellCode ClickBefore = 0;      // ... and the code it held before
+long ClickSteps = -1;          // the steps kept after it; -1: no click to take back
+
+// The map's pixels as they were at the press: every cell's 11 x 11 square.
+constexpr int KeptRows = MapHeight * CellSize + 1;
+uint8_t Kept[KeptRows][GraphWidth];
 
 // The cell under a frame pixel; cells beyond the map lie outside 0..63 x 0..39.
 int CellOf(int pixel) {
@@ -24,7 +50,7 @@ bool InsideMap(int x, int y) {
 void PaintUnderPointer(int x, int y) {
   if (!InsideMap(x, y)) return;
   MoveCursor(static_cast<int16_t>(x), static_cast<int16_t>(y));
-  PaintCellInStroke(CursorX, CursorY, Brush);
+  PaintMirrored(CursorX, CursorY, Brush);
 }
 
 // Paints every cell that the straight path from pixel (x0, y0) to (x1, y1)
@@ -54,27 +80,174 @@ void PaintAlong(int x0, int y0, int x1, int y1) {
     PaintUnderPointer(cx, cy);
   }
 }
+
+bool IsShape(Gesture g) {
+  return g >= Gesture::Line;
+}
+
+bool IsMiddleShape(Gesture g) {
+  return g == Gesture::Copy || g == Gesture::Cut || g == Gesture::Place;
+}
+
+void PutBackPicture() {
+  PutImage(0, 0, GraphWidth, KeptRows, &Kept[0][0], GraphWidth);
+}
+
+// Plans the gesture's shape (or the selection's frame) for the cell (x, y).
+Shape ShapeOf(Gesture g) {
+  switch (g) {
+    case Gesture::Line:
+      return Shape::Line;
+    case Gesture::Rectangle:
+      return Shape::Rectangle;
+    case Gesture::Place:
+      return Shape::Stamp;
+    default:
+      return Shape::FilledRectangle;
+  }
+}
+
+// The selection of a middle drag: a frame in the box's colour around it.
+void DrawSelection(int x0, int y0, int x1, int y1) {
+  int left = (x0 < x1 ? x0 : x1) * CellSize, top = (y0 < y1 ? y0 : y1) * CellSize;
+  int right = (x0 < x1 ? x1 : x0) * CellSize + CellSize;
+  int bottom = (y0 < y1 ? y1 : y0) * CellSize + CellSize;
+  SetColor(BoxColour(Brush));
+  Rectangle(left, top, right, bottom);
+  Rectangle(left + 1, top + 1, right - 1, bottom - 1);
+}
+
+// Shows the preview for the pointer on cell (x, y), none off the map.
+void ShowPreview(int x, int y) {
+  if (!InsideMap(x, y)) x = y = -1;
+  if (x == ShownX && y == ShownY) return;
+  PutBackPicture();
+  ShownX = x, ShownY = y;
+  if (x < 0) return;
+  if (Going == Gesture::Copy || Going == Gesture::Cut) {
+    DrawSelection(StartX, StartY, x, y);
+    return;
+  }
+  PlanShape(ShapeOf(Going), static_cast<int16_t>(StartX), static_cast<int16_t>(StartY),
+            static_cast<int16_t>(x), static_cast<int16_t>(y), BrushCodes[Brush]);
+  PreviewPlan();
+}
+
+void StartShape(Gesture g, int x, int y, bool& ContinuousPaint) {
+  if (!InsideMap(x, y)) return;
+  if (g == Gesture::Place && Stamp.Width == 0) return;  // nothing copied yet
+  if (ContinuousPaint) {
+    ContinuousPaint = false;
+    EndStroke();
+  }
+  GetImage(0, 0, GraphWidth, KeptRows, &Kept[0][0], GraphWidth);
+  Going = g;
+  StartX = x, StartY = y;
+  ShownX = ShownY = -1;
+  ShowPreview(x, y);
+}
+
+// The release of a shape gesture at cell (x, y): off the map it only takes
+// the preview away.
+void FinishShape(int x, int y) {
+  Gesture g = Going;
+  Going = Gesture::None;
+  PutBackPicture();
+  ShownX = ShownY = -1;
+  if (!InsideMap(x, y)) return;
+  auto sx = static_cast<int16_t>(StartX), sy = static_cast<int16_t>(StartY);
+  auto ex = static_cast<int16_t>(x), ey = static_cast<int16_t>(y);
+  if (g == Gesture::Copy || g == Gesture::Cut) {
+    CopyToStamp(sx, sy, ex, ey, g == Gesture::Cut);
+    return;
+  }
+  PlanShape(ShapeOf(g), sx, sy, ex, ey, BrushCodes[Brush]);
+  ApplyPlan(ex, ey);
+}
+
+// Alt-click or double-click: the region under the pointer takes the brush.
+// The first click of a double-click painted the cell as a stroke of its own;
+// that stroke is taken back first, so that the fill is one step of the
+// region as it was.
+void FillUnderPointer(int x, int y, bool twice, bool& ContinuousPaint) {
+  if (!InsideMap(x, y)) return;
+  if (ContinuousPaint) {
+    ContinuousPaint = false;
+    EndStroke();
+  }
+  EndStroke();
+  if (twice && x == ClickX && y == ClickY && ClickSteps == UndoStepsKept() && ClickSteps > 0 &&
+      Map[y][x] != ClickBefore)
+    UndoStep();
+  auto cx = static_cast<int16_t>(x), cy = static_cast<int16_t>(y);
+  PlanShape(Shape::Fill, cx, cy, cx, cy, BrushCodes[Brush]);
+  ApplyPlan(cx, cy);
+}
 }  // namespace
 
-void TakePointer(const InputEvent& event) {
+void TakePointer(const InputEvent& event, bool& ContinuousPaint) {
+  int x = CellOf(event.X), y = CellOf(event.Y);
+  bool shift = event.Mods & PointerShift, ctrl = event.Mods & PointerCtrl;
   switch (event.Kind) {
     case InputKind::LeftPress:
-      LeftDown = true;
-      PaintUnderPointer(CellOf(event.X), CellOf(event.Y));
+      EndDrag();
+      if (event.Mods & (PointerAlt | PointerDouble)) {
+        FillUnderPointer(x, y, event.Mods & PointerDouble, ContinuousPaint);
+        Going = Gesture::Held;
+      } else if (shift || ctrl) {
+        StartShape(ctrl ? (shift ? Gesture::FilledRectangle : Gesture::Rectangle) : Gesture::Line,
+                   x, y, ContinuousPaint);
+        if (Going == Gesture::None) Going = Gesture::Held;
+      } else {
+        Going = Gesture::Paint;
+        bool inside = InsideMap(x, y);
+        CellCode before = inside ? Map[y][x] : 0;
+        PaintUnderPointer(x, y);
+        // What a second click on this cell takes back before it fills.
+        ClickX = inside ? x : -1, ClickY = y, ClickBefore = before;
+        ClickSteps = -1;
+      }
       break;
     case InputKind::LeftMove:
     case InputKind::LeftRelease:
-      if (!LeftDown) break;
-      PaintAlong(LastX, LastY, event.X, event.Y);
-      LeftDown = event.Kind == InputKind::LeftMove;
+      if (Going == Gesture::Paint) {
+        PaintAlong(LastX, LastY, event.X, event.Y);
+        if (CellOf(LastX) != x || CellOf(LastY) != y) ClickX = -1;  // a drag, no click
+      } else if (IsShape(Going) && !IsMiddleShape(Going)) {
+        if (event.Kind == InputKind::LeftMove)
+          ShowPreview(x, y);
+        else
+          FinishShape(x, y);
+      }
+      if (event.Kind == InputKind::LeftRelease) {
+        if (Going == Gesture::Paint && ClickX >= 0 && !ContinuousPaint) {
+          EndStroke();  // the click is a step of its own, which a second click may take back
+          ClickSteps = UndoStepsKept();
+        }
+        if (Going == Gesture::Paint || Going == Gesture::Held) Going = Gesture::None;
+      }
       break;
     case InputKind::RightPress: {
-      int x = CellOf(event.X), y = CellOf(event.Y);
       if (!InsideMap(x, y)) break;
       int16_t brush = BrushOfCode(Map[y][x]);
       if (brush >= 0) Brush = brush;  // like a brush key: nothing is redrawn
       break;
     }
+    case InputKind::MiddlePress:
+      EndDrag();
+      StartShape(shift  ? Gesture::Place
+                 : ctrl ? Gesture::Cut
+                        : Gesture::Copy,
+                 x, y, ContinuousPaint);
+      break;
+    case InputKind::MiddleMove:
+    case InputKind::MiddleRelease:
+      if (!IsMiddleShape(Going)) break;
+      if (event.Kind == InputKind::MiddleMove)
+        ShowPreview(x, y);
+      else
+        FinishShape(x, y);
+      break;
     case InputKind::Key:
       break;
   }
@@ -85,9 +258,17 @@ void TakePointer(const InputEvent& event) {
 }
 
 bool Dragging() {
-  return LeftDown;
+  return Going == Gesture::Paint;
+}
+
+bool Previewing() {
+  return IsShape(Going);
 }
 
 void EndDrag() {
-  LeftDown = false;
+  if (IsShape(Going)) {
+    PutBackPicture();
+    ShownX = ShownY = -1;
+  }
+  Going = Gesture::None;
 }
