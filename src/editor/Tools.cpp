@@ -96,7 +96,8 @@ void AddFill(int x, int y, CellCode code) {
   }
 }
 
-void AddStamp(int left, int top) {
+void AddStamp(int x, int y) {
+  int left = x - Stamp.Width / 2, top = y - Stamp.Height / 2;
   for (int y = 0; y < Stamp.Height; ++y)
     for (int x = 0; x < Stamp.Width; ++x) Add(left + x, top + y, Stamp.Cells[y][x]);
 }

@@ -44,7 +44,7 @@ enum class Shape : uint8_t {
   Rectangle,        // the outline of the rectangle with these opposite corners
   FilledRectangle,  // all of it
   Fill,             // the 4-connected region of (x1, y1)'s code
-  Stamp,            // the stamp with its top-left cell on (x1, y1)
+  Stamp,            // the stamp with its middle cell on (x1, y1)
 };
 
 // Plans `shape` painted with `code` (the stamp brings its own codes),
@@ -57,7 +57,9 @@ void PreviewPlan();
 // cursor box on (cursorX, cursorY), which becomes the cursor.
 void ApplyPlan(int16_t cursorX, int16_t cursorY);
 
-// The one stamp of the run: a rectangle of cells, empty until copied.
+// The one stamp of the run: a rectangle of cells, empty until copied. It is
+// placed with its middle cell (column Width / 2, row Height / 2) on the cell
+// given, so that it can hang over every edge of the map.
 struct StampCells {
   int16_t Width = 0, Height = 0;
   CellCode Cells[MapHeight][MapWidth] = {};
