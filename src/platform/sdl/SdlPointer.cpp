@@ -97,6 +97,10 @@ bool MiddleInputOf(const SDL_Event& e, bool& middleHeld, InputKind& kind) {
   }
 }
 
+bool PointerInputOf(const SDL_Event& e, bool& leftHeld, bool& middleHeld, InputKind& kind) {
+  return PointerInputOf(e, leftHeld, kind) || MiddleInputOf(e, middleHeld, kind);
+}
+
 uint8_t PointerModsOf(uint16_t keyMod, int clicks) {
   uint8_t mods = 0;
   if (keyMod & KMOD_SHIFT) mods |= PointerShift;
@@ -116,8 +120,7 @@ void StartPointer() {
 
 bool TakePointerEvent(const SDL_Event& e, SDL_Window* window) {
   InputKind kind;
-  // A motion with both buttons held is the left's alone.
-  if (!PointerInputOf(e, LeftHeld, kind) && !MiddleInputOf(e, MiddleHeld, kind)) return false;
+  if (!PointerInputOf(e, LeftHeld, MiddleHeld, kind)) return false;
   int x = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
   int y = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
   int winW = 0, winH = 0, drawW = FrameWidth, drawH = FrameHeight;

@@ -25,6 +25,8 @@ FramePoint WindowToFrame(int x, int y, int winW, int winH, int drawW, int drawH)
 bool PointerInputOf(const SDL_Event& e, bool& leftHeld, InputKind& kind);
 // The same for the middle button: press, move while held, release.
 bool MiddleInputOf(const SDL_Event& e, bool& middleHeld, InputKind& kind);
+// Both: a move with both buttons held is the left button's.
+bool PointerInputOf(const SDL_Event& e, bool& leftHeld, bool& middleHeld, InputKind& kind);
 
 // The pointer events' modifiers for SDL's modifier state, and for a press
 // the number of clicks SDL counted (2 or more: a double-click).
