@@ -336,6 +336,86 @@ TEST_F(ToolsTest, AFillWithTheRegionsOwnCodeIsNoStep) {
   EXPECT_EQ(UndoStepsKept(), 0);
 }
 
+TEST_F(ToolsTest, ADoubleClickFillsOnlyAfterAPlainClickOnTheSameCell) {
+  UseMap(FillMap());
+  Grid inside = Start;
+  for (int y = 11; y < 15; ++y)
+    for (int x = 11; x < 20; ++x) inside[y][x] = '*';
+  // With continuous painting on, the click's paint belongs to the run; the
+  // fill takes the region the cell belonged to before it, as a step of its own.
+  Grid continuous = RunWith({[] {
+    HeadlessType("6z");
+    Pointer(InputKind::LeftPress, {12, 12});
+    Pointer(InputKind::LeftRelease, {12, 12});
+    Pointer(InputKind::LeftPress, {12, 12}, PointerDouble);
+    Pointer(InputKind::LeftRelease, {12, 12});
+  }});
+  Grid runOnly = With(Start, {{31, 20}}, '*');  // what "z" painted
+  for (int y = 11; y < 15; ++y)
+    for (int x = 11; x < 20; ++x) runOnly[y][x] = '*';
+  EXPECT_EQ(continuous, runOnly);
+  EXPECT_EQ(UndoStepsKept(), 2);
+  // A second press after a drag, after a line or on another cell paints.
+  struct Case {
+    const char* Name;
+    Script First;
+    Cell Second;
+    Grid Expected;
+  };
+  const Case cases[] = {
+      {"after a drag",
+       [] {
+         Pointer(InputKind::LeftPress, {11, 12});
+         Pointer(InputKind::LeftMove, {12, 12});
+         Pointer(InputKind::LeftRelease, {12, 12});
+       },
+       {12, 12},
+       With(Start, {{11, 12}, {12, 12}}, '*')},
+      {"after a line",
+       [] {
+         HeadlessType("5"), LeftGesture({11, 12}, {19, 12}, PointerShift), HeadlessType("6");
+       },
+       {19, 12},
+       With(With(Start,
+                 {{11, 12}, {12, 12}, {13, 12}, {14, 12}, {15, 12}, {16, 12}, {17, 12}, {18, 12}},
+                 '.'),
+            {{19, 12}}, '*')},
+      {"on another cell",
+       [] {
+         Pointer(InputKind::LeftPress, {12, 12});
+         Pointer(InputKind::LeftRelease, {12, 12});
+       },
+       {13, 12},
+       With(Start, {{12, 12}, {13, 12}}, '*')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(RunWith({[&] {
+                HeadlessType("6");
+                c.First();
+                Pointer(InputKind::LeftPress, c.Second, PointerDouble);
+                Pointer(InputKind::LeftRelease, c.Second);
+              }}),
+              c.Expected);
+  }
+  // With Shift, a double-click draws its line.
+  EXPECT_EQ(RunWith({[] {
+              HeadlessType("6");
+              Pointer(InputKind::LeftPress, {12, 12});
+              Pointer(InputKind::LeftRelease, {12, 12});
+              Pointer(InputKind::LeftPress, {12, 12}, PointerDouble | PointerShift);
+              Pointer(InputKind::LeftRelease, {14, 12}, PointerShift);
+            }}),
+            With(Start, {{12, 12}, {13, 12}, {14, 12}}, '*'));
+  EXPECT_EQ(RunWith({[] {
+              HeadlessType("6");
+              Pointer(InputKind::LeftPress, {12, 12});
+              Pointer(InputKind::LeftRelease, {12, 12});
+              Pointer(InputKind::LeftPress, {12, 12}, PointerDouble);
+            }}),
+            inside);
+}
+
 // ---- The stamp ----
 
 // A 3 x 3 pattern at (2, 2), of codes that differ every way it can be turned.

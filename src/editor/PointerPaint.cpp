@@ -31,7 +31,8 @@ int StartX = 0, StartY = 0;    // the cell of a shape gesture's press
 int ShownX = -1, ShownY = -1;  // the cell its preview was drawn for; -1: none
 int ClickX = -1, ClickY = -1;  // the cell of the last plain click ...
 CellCode ClickBefore = 0;      // ... and the code it held before
-long ClickSteps = -1;          // the steps kept after it; -1: no click to take back
+long ClickSteps = 0;           // the steps kept after it
+bool ClickDone = false;        // it was the last press, released, and nothing came between
 
 // The map's pixels as they were at the press: every cell's 11 x 11 square.
 constexpr int KeptRows = MapHeight * CellSize + 1;
@@ -166,20 +167,31 @@ void FinishShape(int x, int y) {
 }
 
 // Alt-click or double-click: the region under the pointer takes the brush.
-// The first click of a double-click painted the cell as a stroke of its own;
-// that stroke is taken back first, so that the fill is one step of the
-// region as it was.
+// The first click of a double-click painted the cell; that paint is taken
+// back first when it is a step of its own, so that the fill is one step of
+// the region as it was; inside a run of continuous painting the region is
+// that of the code the cell held before the click.
 void FillUnderPointer(int x, int y, bool twice, bool& ContinuousPaint) {
   if (!InsideMap(x, y)) return;
+  bool wasContinuous = ContinuousPaint;
   if (ContinuousPaint) {
     ContinuousPaint = false;
     EndStroke();
   }
   EndStroke();
-  if (twice && x == ClickX && y == ClickY && ClickSteps == UndoStepsKept() && ClickSteps > 0 &&
-      Map[y][x] != ClickBefore)
-    UndoStep();
   auto cx = static_cast<int16_t>(x), cy = static_cast<int16_t>(y);
+  CellCode now = Map[y][x];
+  if (twice && now != ClickBefore) {
+    if (!wasContinuous && ClickSteps == UndoStepsKept() && ClickSteps > 0) {
+      UndoStep();
+    } else {
+      Map[y][x] = ClickBefore;  // only for the plan: the fill writes the cell again
+      PlanShape(Shape::Fill, cx, cy, cx, cy, BrushCodes[Brush]);
+      Map[y][x] = now;
+      ApplyPlan(cx, cy);
+      return;
+    }
+  }
   PlanShape(Shape::Fill, cx, cy, cx, cy, BrushCodes[Brush]);
   ApplyPlan(cx, cy);
 }
@@ -189,10 +201,13 @@ void TakePointer(const InputEvent& event, bool& ContinuousPaint) {
   int x = CellOf(event.X), y = CellOf(event.Y);
   bool shift = event.Mods & PointerShift, ctrl = event.Mods & PointerCtrl;
   switch (event.Kind) {
-    case InputKind::LeftPress:
+    case InputKind::LeftPress: {
+      // A second click fills only on the cell of a plain click just done.
+      bool twice = (event.Mods & PointerDouble) && !shift && !ctrl && ClickDone && x == ClickX &&
+                   y == ClickY;
       EndDrag();
-      if (event.Mods & (PointerAlt | PointerDouble)) {
-        FillUnderPointer(x, y, event.Mods & PointerDouble, ContinuousPaint);
+      if ((event.Mods & PointerAlt) || twice) {
+        FillUnderPointer(x, y, twice && !(event.Mods & PointerAlt), ContinuousPaint);
         Going = Gesture::Held;
       } else if (shift || ctrl) {
         StartShape(ctrl ? (shift ? Gesture::FilledRectangle : Gesture::Rectangle) : Gesture::Line,
@@ -205,9 +220,9 @@ void TakePointer(const InputEvent& event, bool& ContinuousPaint) {
         PaintUnderPointer(x, y);
         // What a second click on this cell takes back before it fills.
         ClickX = inside ? x : -1, ClickY = y, ClickBefore = before;
-        ClickSteps = -1;
       }
       break;
+    }
     case InputKind::LeftMove:
     case InputKind::LeftRelease:
       if (Going == Gesture::Paint) {
@@ -220,14 +235,17 @@ void TakePointer(const InputEvent& event, bool& ContinuousPaint) {
           FinishShape(x, y);
       }
       if (event.Kind == InputKind::LeftRelease) {
-        if (Going == Gesture::Paint && ClickX >= 0 && !ContinuousPaint) {
-          EndStroke();  // the click is a step of its own, which a second click may take back
+        if (Going == Gesture::Paint && ClickX >= 0) {
+          // The click is a step of its own, which a second click may take back.
+          if (!ContinuousPaint) EndStroke();
           ClickSteps = UndoStepsKept();
+          ClickDone = true;
         }
         if (Going == Gesture::Paint || Going == Gesture::Held) Going = Gesture::None;
       }
       break;
     case InputKind::RightPress: {
+      ClickDone = false;
       if (!InsideMap(x, y)) break;
       int16_t brush = BrushOfCode(Map[y][x]);
       if (brush >= 0) Brush = brush;  // like a brush key: nothing is redrawn
@@ -266,6 +284,7 @@ bool Previewing() {
 }
 
 void EndDrag() {
+  ClickDone = false;
   if (IsShape(Going)) {
     PutBackPicture();
     ShownX = ShownY = -1;
