@@ -1,6 +1,7 @@
 // Speed of the editor's core on the headless twin: drawing against a plain
-// clear, a cursor move and a paint against one cell, a frame's way to the
-// window against a plain copy, and the map file with its system calls.
+// clear, a cursor move and a paint against one cell, the drawing tools'
+// whole-map strokes against DrawScreen, a frame's way to the window against
+// a plain copy, and the map file with its system calls.
 // bench/run-all turns the pairs into ratios.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -11,8 +12,11 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "editor/MapView.h"
+#include "editor/Tools.h"
+#include "editor/Undo.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
 #include "platform/Backend.h"
@@ -147,6 +151,74 @@ void BM_PaintCell(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PaintCell);
+
+// ---- The drawing tools ----
+
+// A fill of the whole map as one stroke, recorded for undo: the empty map
+// takes blocks, then the blocks take the clear brush, and so on, so that
+// every fill changes every cell.
+void BM_FillWholeEmptyMap(benchmark::State& state) {
+  EnterGraphics();
+  std::memset(Map, ' ', sizeof Map);
+  ClearUndo();
+  int16_t brush = BrushBlock;
+  for (auto _ : state) {
+    PlanShape(Shape::Fill, 0, 0, 0, 0, BrushCodes[brush]);
+    ApplyPlan(0, 0);
+    brush = brush == BrushBlock ? BrushClear : BrushBlock;
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FillWholeEmptyMap);
+
+// The cells' own drawing in that fill: every cell drawn once, the map all
+// blocks and all clear in turn.
+void BM_DrawCellsOfTheFill(benchmark::State& state) {
+  EnterGraphics();
+  char code = '#';
+  for (auto _ : state) {
+    std::memset(Map, code, sizeof Map);
+    for (int16_t y = 0; y < MapHeight; ++y)
+      for (int16_t x = 0; x < MapWidth; ++x) DrawCell(x, y);
+    code = code == '#' ? ' ' : '#';
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_DrawCellsOfTheFill);
+
+// A copy of the whole every-kind map, half-turned before each placing, so
+// that the map turns back and forth and its cells change.
+void BM_StampWholeMap(benchmark::State& state) {
+  EnterGraphics();
+  FillEveryKind();
+  ClearUndo();
+  CopyToStamp(0, 0, MapWidth - 1, MapHeight - 1, false);
+  for (auto _ : state) {
+    FlipStamp(true, true);
+    PlanShape(Shape::Stamp, 0, 0, MapWidth / 2, MapHeight / 2, 0);
+    ApplyPlan(0, 0);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_StampWholeMap);
+
+// Its cells' own drawing: every cell of the every-kind map, and of the map
+// turned, drawn once in turn.
+void BM_DrawCellsOfTheStamp(benchmark::State& state) {
+  EnterGraphics();
+  FillEveryKind();
+  MapGrid turned;
+  for (int y = 0; y < MapHeight; ++y)
+    for (int x = 0; x < MapWidth; ++x) turned[MapHeight - 1 - y][MapWidth - 1 - x] = Map[y][x];
+  for (auto _ : state) {
+    for (int y = 0; y < MapHeight; ++y)
+      for (int x = 0; x < MapWidth; ++x) std::swap(Map[y][x], turned[y][x]);
+    for (int16_t y = 0; y < MapHeight; ++y)
+      for (int16_t x = 0; x < MapWidth; ++x) DrawCell(x, y);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_DrawCellsOfTheStamp);
 
 // ---- A frame on its way to the window ----
 

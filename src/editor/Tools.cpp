@@ -1,6 +1,7 @@
 // The drawing tools. A line is walked cell by cell between the two cells'
 // centres, so that each cell shares a side with the one before; fills take
-// the 4-connected region of one code; the stamp is a copy of a rectangle.
+// the 4-connected region of one code, a run of a row at a time; the stamp is
+// a copy of a rectangle.
 // Mirror painting adds each write's mirror images before the write itself.
 #include "editor/Tools.h"
 
@@ -72,26 +73,40 @@ void AddRectangle(int x0, int y0, int x1, int y1, bool filled, CellCode code) {
       if (filled || y == y0 || y == y1 || x == x0 || x == x1) Add(x, y, code);
 }
 
+// Run by run along the rows: each seed grows into the whole run of the code
+// left and right of it, and the runs of the code touching it in the rows
+// above and below become seeds.
 void AddFill(int x, int y, CellCode code) {
   if (!Inside(x, y)) return;
   CellCode from = Map[y][x];
   if (from == code) return;  // the region holds the brush's code already
-  static bool seen[MapHeight][MapWidth];
-  static int16_t queue[MapCells][2];
-  for (auto& row : seen)
-    for (bool& s : row) s = false;
-  int head = 0, tail = 0;
-  seen[y][x] = true;
-  queue[tail][0] = static_cast<int16_t>(x), queue[tail++][1] = static_cast<int16_t>(y);
-  while (head < tail) {
-    int cx = queue[head][0], cy = queue[head++][1];
-    Add(cx, cy, code);
-    constexpr int Steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    for (const auto& step : Steps) {
-      int nx = cx + step[0], ny = cy + step[1];
-      if (!Inside(nx, ny) || seen[ny][nx] || Map[ny][nx] != from) continue;
-      seen[ny][nx] = true;
-      queue[tail][0] = static_cast<int16_t>(nx), queue[tail++][1] = static_cast<int16_t>(ny);
+  // The cells of the code that no run has taken yet.
+  static bool open[MapHeight][MapWidth];
+  static int16_t seeds[2 * MapCells][2];  // each cell seeded at most from above and below
+  const CellCode* cells = &Map[0][0];
+  bool* opened = &open[0][0];
+  for (int i = 0; i < MapCells; ++i) opened[i] = cells[i] == from;
+  int count = 0;
+  seeds[count][0] = static_cast<int16_t>(x), seeds[count++][1] = static_cast<int16_t>(y);
+  while (count > 0) {
+    --count;
+    int sy = seeds[count][1], left = seeds[count][0], right = left;
+    bool* row = open[sy];
+    if (!row[left]) continue;
+    while (left > 0 && row[left - 1]) --left;
+    while (right < MapWidth - 1 && row[right + 1]) ++right;
+    for (int cx = left; cx <= right; ++cx) {
+      row[cx] = false;
+      Add(cx, sy, code);
+    }
+    for (int ny : {sy - 1, sy + 1}) {
+      if (ny < 0 || ny >= MapHeight) continue;
+      // One seed for each run of the code in that row beside this one.
+      const bool* next = open[ny];
+      for (int cx = left; cx <= right; ++cx)
+        if (next[cx] && (cx == left || !next[cx - 1])) {
+          seeds[count][0] = static_cast<int16_t>(cx), seeds[count++][1] = static_cast<int16_t>(ny);
+        }
     }
   }
 }

@@ -4,6 +4,8 @@
 // for lack of room before the step limit.
 #include "editor/Undo.h"
 
+#include <algorithm>
+
 #include "editor/MapView.h"
 #include "map/MapModel.h"
 
@@ -102,7 +104,11 @@ void EndStroke() {
   if (changed == 0) return;  // painted back to what it was, or nothing at all
   if (Current - First == StepLimit) ++First;
   StepAt(Current) = {PoolTop, changed};
-  for (int i = 0; i < changed; ++i) Pool[(PoolTop + i) % PoolSize] = Open[i];
+  // Into the ring in at most two runs: up to its end, then from its start.
+  long at = PoolTop % PoolSize;
+  long first = changed < PoolSize - at ? changed : PoolSize - at;
+  std::copy(Open, Open + first, Pool + at);
+  std::copy(Open + first, Open + changed, Pool);
   PoolTop += changed;
   Last = ++Current;  // the undone steps cannot come back after a new one
 }
