@@ -778,6 +778,42 @@ TEST_F(ToolsTest, AToolEndsContinuousPaintingFirst) {
   EXPECT_EQ(k[20][33], '#');
 }
 
+// ---- The keys ----
+
+TEST_F(ToolsTest, TheToolsCodesAreFreeAndTheirScanCodeAliasesActAlike) {
+  const uint8_t codes[] = {
+      FilledRectangleCode, FlipLeftRightCode, FillCode,          MarkCode,  LineCode,   CopyCode,
+      RectangleCode,       HalfTurnCode,      FlipTopBottomCode, PlaceCode, MirrorCode, CutCode};
+  // Codes the key table takes, and those the editor names for keys that do
+  // nothing there or for the line editor (Ctrl+A, C, D, F, S, Backspace, Tab,
+  // Enter, Esc), and undo and redo.
+  const std::set<int> taken{0, 1, 3, 4, 6, 8, 9, 10, 13, 19, 25, 26, 27};
+  std::set<int> seen;
+  for (uint8_t code : codes) {
+    EXPECT_TRUE(seen.insert(code).second) << int(code) << " twice";
+    EXPECT_EQ(taken.count(code), 0u) << int(code);
+    EXPECT_LT(code, 32) << "a control code, no character";
+  }
+  UseMap(StampMap());
+  for (uint8_t code : codes) {
+    SCOPED_TRACE(int(code));
+    auto run = [&](bool alias) {
+      return [code, alias] {
+        HeadlessType("2");
+        KeyGesture({2, 2}, {4, 4}, CopyCode);
+        KeyGesture({2, 3}, {5, 6}, alias ? 0 : code);
+        if (alias) HeadlessKeys({code});
+        KeysTo(8, 8);
+        HeadlessKeys({PlaceCode});  // shows what a flip did to the stamp
+      };
+    };
+    Grid plain = RunWith({run(false)});
+    std::vector<uint8_t> picture = PictureNow();
+    EXPECT_EQ(RunWith({run(true)}), plain);
+    EXPECT_TRUE(PictureNow() == picture);
+  }
+}
+
 // ---- The undo ring ----
 
 class UndoRingTest : public ToolsTest {

@@ -8,14 +8,15 @@
 #include "map/MapModel.h"
 
 // The tools' keys: control codes that no key of the editor's table takes and
-// that no key the editor names gives (Ctrl+C, Tab, Backspace, Enter and Esc
-// stay free). As every code, each also comes as the scan code after a 0.
+// that no key the editor names gives (Ctrl+C, and the line editor's Ctrl+A,
+// Ctrl+D, Ctrl+F, Ctrl+S, Backspace, Tab, Enter and Esc stay free). As every
+// code, each also comes as the scan code after a 0.
 constexpr uint8_t FilledRectangleCode = 2;  // Ctrl+B
-constexpr uint8_t CopyCode = 4;             // Ctrl+D
 constexpr uint8_t FlipLeftRightCode = 5;    // Ctrl+E
-constexpr uint8_t FillCode = 6;             // Ctrl+F
+constexpr uint8_t FillCode = 7;             // Ctrl+G
 constexpr uint8_t MarkCode = 11;            // Ctrl+K
 constexpr uint8_t LineCode = 12;            // Ctrl+L
+constexpr uint8_t CopyCode = 14;            // Ctrl+N; Alt+Backspace gives 0, then 14
 constexpr uint8_t RectangleCode = 18;       // Ctrl+R; Alt+E gives 0, then 18
 constexpr uint8_t HalfTurnCode = 20;        // Ctrl+T; Alt+T gives 0, then 20
 constexpr uint8_t FlipTopBottomCode = 21;   // Ctrl+U; Alt+Y gives 0, then 21
