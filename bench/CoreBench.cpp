@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "editor/Editor.h"
 #include "editor/MapView.h"
 #include "editor/Tools.h"
 #include "editor/Undo.h"
@@ -38,7 +39,7 @@ void FillEveryKind() {
 }
 
 void EnterGraphics() {
-  HeadlessReset();
+  ResetProgram();
   int16_t driver = 9, mode = 2;
   InitGraph(driver, mode, "");
 }
@@ -247,7 +248,7 @@ void BM_ComposeAndConvertGraphics(benchmark::State& state) {
 BENCHMARK(BM_ComposeAndConvertGraphics);
 
 void BM_ComposeAndConvertText(benchmark::State& state) {
-  HeadlessReset();
+  ResetProgram();
   for (int r = 1; r <= TextRows - 1; ++r) {
     CursorToColumn(1, r);
     WriteText("The quick brown fox jumps over the lazy dog, 0123456789 times over.");

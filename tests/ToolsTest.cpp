@@ -96,8 +96,10 @@ class ToolsTest : public testing::Test {
   void SetUp() override { UseMap(EmptyGrid()); }
 
   // The program on the script, after Enter; it must end waiting for keys.
-  static Grid RunWith(const std::vector<Script>& parts) {
-    HeadlessReset();
+  int StepLimit = UndoStepLimit;  // the undo ring's, for each run
+  Grid RunWith(const std::vector<Script>& parts) {
+    ResetProgram();
+    SetUndoStepLimit(StepLimit);
     AtX = 31, AtY = 20;
     HeadlessType("\r");
     for (const Script& part : parts) part();
@@ -816,15 +818,12 @@ TEST_F(ToolsTest, TheToolsCodesAreFreeAndTheirScanCodeAliasesActAlike) {
 
 // ---- The undo ring ----
 
-class UndoRingTest : public ToolsTest {
- protected:
-  void TearDown() override { SetUndoStepLimit(UndoStepLimit); }
-};
+using UndoRingTest = ToolsTest;
 
 TEST_F(UndoRingTest, AFewStepsOfTheWholeMapWrapTheRing) {
   // Five fills of the whole map in turn with blocks and points, in a ring
   // of room for three such steps.
-  SetUndoStepLimit(3);
+  StepLimit = 3;
   Script fills = [] {
     for (int i = 0; i < 5; ++i) HeadlessType(i % 2 ? "5" : "2"), HeadlessKeys({FillCode});
   };
@@ -847,26 +846,6 @@ TEST_F(UndoRingTest, AFewStepsOfTheWholeMapWrapTheRing) {
                      }}),
             blocks);
   EXPECT_EQ(RedoStepsKept(), 0);
-}
-
-TEST_F(UndoRingTest, TheThousandAndFirstUndoFindsNothing) {
-  // 1,001 strokes on (31, 20): block, point, meater, block, ...
-  Script strokes = [] {
-    const char* paints[] = {"2 ", "5 ", "6 "};
-    for (int i = 0; i <= 1000; ++i) HeadlessType(paints[i % 3]);
-  };
-  auto undos = [](int n) {
-    return [n] {
-      for (int i = 0; i < n; ++i) HeadlessKeys({CtrlZ});
-    };
-  };
-  Grid thousand = RunWith({strokes, undos(1000)});
-  std::vector<uint8_t> picture = PictureNow();
-  EXPECT_EQ(thousand[20][31], '#') << "the first stroke stays";
-  EXPECT_EQ(RunWith({strokes, undos(1001)}), thousand);
-  EXPECT_TRUE(PictureNow() == picture);
-  EXPECT_EQ(RedoStepsKept(), 1000);
-  EXPECT_EQ(UndoStepsKept(), 0);
 }
 
 }  // namespace

@@ -7,10 +7,14 @@
 #include "map/MapFile.h"
 #include "map/MapModel.h"
 #include "map/Rescue.h"
+#include "platform/Backend.h"
+#include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Surface.h"
 #include "platform/System.h"
 #include "platform/TextScreen.h"
+#include "runtime/Process.h"
+#include "runtime/RunError.h"
 #include "textmode/Banner.h"
 #include "textmode/Dialogs.h"
 
@@ -190,7 +194,6 @@ void EditLoop() {
   bool ContinuousPaint = false;
   ClearUndo();
   EndDrag();
-  ResetTools();
   MarkX = MarkY = -1;
   do {
     // NextInput waits for the key (or pointer event) itself; nothing happens
@@ -207,6 +210,25 @@ void EditLoop() {
     if (!ContinuousPaint && !Dragging()) EndStroke();
     ShowMapTitle();
   } while (!QuitRequested);
+}
+
+void ResetProgram() {
+  // runtime
+  ResetEndHooks();
+  ResetStopCause();
+  IoError = 0;
+  // platform
+  ResetKeyboard();
+  ResetTextScreen();
+  ResetSurface();
+  ResetFiles();
+  BackendReset();
+  // map (with the map file's load)
+  ResetMapModel();
+  // editor
+  SetUndoStepLimit(UndoStepLimit);  // and no history
+  ResetPointer();
+  ResetTools();
 }
 
 void ProgramMain(std::string_view mapFile) {

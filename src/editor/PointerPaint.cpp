@@ -25,14 +25,23 @@ enum class Gesture : uint8_t {
   Place,  // the stamp under the pointer
 };
 
-Gesture Going = Gesture::None;
-int LastX = 0, LastY = 0;      // frame pixel of the drag's last position
-int StartX = 0, StartY = 0;    // the cell of a shape gesture's press
-int ShownX = -1, ShownY = -1;  // the cell its preview was drawn for; -1: none
-int ClickX = -1, ClickY = -1;  // the cell of the last plain click ...
-CellCode ClickBefore = 0;      // ... and the code it held before
-long ClickSteps = 0;           // the steps kept after it
-bool ClickDone = false;        // it was the last press, released, and nothing came between
+// A gesture going on.
+struct DragState {
+  Gesture Going = Gesture::None;
+  int LastX = 0, LastY = 0;      // frame pixel of the drag's last position
+  int StartX = 0, StartY = 0;    // the cell of a shape gesture's press
+  int ShownX = -1, ShownY = -1;  // the cell its preview was drawn for; -1: none
+};
+DragState Drag;
+
+// The last plain click, which a second click on its cell takes back to fill.
+struct ClickState {
+  int X = -1, Y = -1;   // its cell
+  CellCode Before = 0;  // the code the cell held before it
+  long Steps = 0;       // the steps kept after it
+  bool Done = false;    // it was the last press, released, and nothing came between
+};
+ClickState Click;
 
 // The map's pixels as they were at the press: every cell's 11 x 11 square.
 constexpr int KeptRows = MapHeight * CellSize + 1;
@@ -121,16 +130,17 @@ void DrawSelection(int x0, int y0, int x1, int y1) {
 // Shows the preview for the pointer on cell (x, y), none off the map.
 void ShowPreview(int x, int y) {
   if (!InsideMap(x, y)) x = y = -1;
-  if (x == ShownX && y == ShownY) return;
+  if (x == Drag.ShownX && y == Drag.ShownY) return;
   PutBackPicture();
-  ShownX = x, ShownY = y;
+  Drag.ShownX = x, Drag.ShownY = y;
   if (x < 0) return;
-  if (Going == Gesture::Copy || Going == Gesture::Cut) {
-    DrawSelection(StartX, StartY, x, y);
+  if (Drag.Going == Gesture::Copy || Drag.Going == Gesture::Cut) {
+    DrawSelection(Drag.StartX, Drag.StartY, x, y);
     return;
   }
-  PlanShape(ShapeOf(Going), static_cast<int16_t>(StartX), static_cast<int16_t>(StartY),
-            static_cast<int16_t>(x), static_cast<int16_t>(y), BrushCodes[Brush]);
+  PlanShape(ShapeOf(Drag.Going), static_cast<int16_t>(Drag.StartX),
+            static_cast<int16_t>(Drag.StartY), static_cast<int16_t>(x), static_cast<int16_t>(y),
+            BrushCodes[Brush]);
   PreviewPlan();
 }
 
@@ -142,21 +152,21 @@ void StartShape(Gesture g, int x, int y, bool& ContinuousPaint) {
     EndStroke();
   }
   GetImage(0, 0, GraphWidth, KeptRows, &Kept[0][0], GraphWidth);
-  Going = g;
-  StartX = x, StartY = y;
-  ShownX = ShownY = -1;
+  Drag.Going = g;
+  Drag.StartX = x, Drag.StartY = y;
+  Drag.ShownX = Drag.ShownY = -1;
   ShowPreview(x, y);
 }
 
 // The release of a shape gesture at cell (x, y): off the map it only takes
 // the preview away.
 void FinishShape(int x, int y) {
-  Gesture g = Going;
-  Going = Gesture::None;
+  Gesture g = Drag.Going;
+  Drag.Going = Gesture::None;
   PutBackPicture();
-  ShownX = ShownY = -1;
+  Drag.ShownX = Drag.ShownY = -1;
   if (!InsideMap(x, y)) return;
-  auto sx = static_cast<int16_t>(StartX), sy = static_cast<int16_t>(StartY);
+  auto sx = static_cast<int16_t>(Drag.StartX), sy = static_cast<int16_t>(Drag.StartY);
   auto ex = static_cast<int16_t>(x), ey = static_cast<int16_t>(y);
   if (g == Gesture::Copy || g == Gesture::Cut) {
     CopyToStamp(sx, sy, ex, ey, g == Gesture::Cut);
@@ -171,7 +181,7 @@ void FinishShape(int x, int y) {
 // back first when it is a step of its own, so that the fill is one step of
 // the region as it was; inside a run of continuous painting the region is
 // that of the code the cell held before the click.
-void FillUnderPointer(int x, int y, bool twice, bool& ContinuousPaint) {
+void FillUnderPointer(int x, int y, const ClickState* twice, bool& ContinuousPaint) {
   if (!InsideMap(x, y)) return;
   bool wasContinuous = ContinuousPaint;
   if (ContinuousPaint) {
@@ -181,11 +191,11 @@ void FillUnderPointer(int x, int y, bool twice, bool& ContinuousPaint) {
   EndStroke();
   auto cx = static_cast<int16_t>(x), cy = static_cast<int16_t>(y);
   CellCode now = Map[y][x];
-  if (twice && now != ClickBefore) {
-    if (!wasContinuous && ClickSteps == UndoStepsKept() && ClickSteps > 0) {
+  if (twice && now != twice->Before) {
+    if (!wasContinuous && twice->Steps == UndoStepsKept() && twice->Steps > 0) {
       UndoStep();
     } else {
-      Map[y][x] = ClickBefore;  // only for the plan: the fill writes the cell again
+      Map[y][x] = twice->Before;  // only for the plan: the fill writes the cell again
       PlanShape(Shape::Fill, cx, cy, cx, cy, BrushCodes[Brush]);
       Map[y][x] = now;
       ApplyPlan(cx, cy);
@@ -203,49 +213,51 @@ void TakePointer(const InputEvent& event, bool& ContinuousPaint) {
   switch (event.Kind) {
     case InputKind::LeftPress: {
       // A second click fills only on the cell of a plain click just done.
-      bool twice = (event.Mods & PointerDouble) && !shift && !ctrl && ClickDone && x == ClickX &&
-                   y == ClickY;
+      ClickState last = Click;
+      bool twice = (event.Mods & PointerDouble) && !shift && !ctrl && last.Done && x == last.X &&
+                   y == last.Y;
       EndDrag();
       if ((event.Mods & PointerAlt) || twice) {
-        FillUnderPointer(x, y, twice && !(event.Mods & PointerAlt), ContinuousPaint);
-        Going = Gesture::Held;
+        FillUnderPointer(x, y, twice && !(event.Mods & PointerAlt) ? &last : nullptr,
+                         ContinuousPaint);
+        Drag.Going = Gesture::Held;
       } else if (shift || ctrl) {
         StartShape(ctrl ? (shift ? Gesture::FilledRectangle : Gesture::Rectangle) : Gesture::Line,
                    x, y, ContinuousPaint);
-        if (Going == Gesture::None) Going = Gesture::Held;
+        if (Drag.Going == Gesture::None) Drag.Going = Gesture::Held;
       } else {
-        Going = Gesture::Paint;
+        Drag.Going = Gesture::Paint;
         bool inside = InsideMap(x, y);
         CellCode before = inside ? Map[y][x] : 0;
         PaintUnderPointer(x, y);
         // What a second click on this cell takes back before it fills.
-        ClickX = inside ? x : -1, ClickY = y, ClickBefore = before;
+        Click.X = inside ? x : -1, Click.Y = y, Click.Before = before;
       }
       break;
     }
     case InputKind::LeftMove:
     case InputKind::LeftRelease:
-      if (Going == Gesture::Paint) {
-        PaintAlong(LastX, LastY, event.X, event.Y);
-        if (CellOf(LastX) != x || CellOf(LastY) != y) ClickX = -1;  // a drag, no click
-      } else if (IsShape(Going) && !IsMiddleShape(Going)) {
+      if (Drag.Going == Gesture::Paint) {
+        PaintAlong(Drag.LastX, Drag.LastY, event.X, event.Y);
+        if (CellOf(Drag.LastX) != x || CellOf(Drag.LastY) != y) Click.X = -1;  // a drag, no click
+      } else if (IsShape(Drag.Going) && !IsMiddleShape(Drag.Going)) {
         if (event.Kind == InputKind::LeftMove)
           ShowPreview(x, y);
         else
           FinishShape(x, y);
       }
       if (event.Kind == InputKind::LeftRelease) {
-        if (Going == Gesture::Paint && ClickX >= 0) {
+        if (Drag.Going == Gesture::Paint && Click.X >= 0) {
           // The click is a step of its own, which a second click may take back.
           if (!ContinuousPaint) EndStroke();
-          ClickSteps = UndoStepsKept();
-          ClickDone = true;
+          Click.Steps = UndoStepsKept();
+          Click.Done = true;
         }
-        if (Going == Gesture::Paint || Going == Gesture::Held) Going = Gesture::None;
+        if (Drag.Going == Gesture::Paint || Drag.Going == Gesture::Held) Drag.Going = Gesture::None;
       }
       break;
     case InputKind::RightPress: {
-      ClickDone = false;
+      Click.Done = false;
       if (!InsideMap(x, y)) break;
       int16_t brush = BrushOfCode(Map[y][x]);
       if (brush >= 0) Brush = brush;  // like a brush key: nothing is redrawn
@@ -260,7 +272,7 @@ void TakePointer(const InputEvent& event, bool& ContinuousPaint) {
       break;
     case InputKind::MiddleMove:
     case InputKind::MiddleRelease:
-      if (!IsMiddleShape(Going)) break;
+      if (!IsMiddleShape(Drag.Going)) break;
       if (event.Kind == InputKind::MiddleMove)
         ShowPreview(x, y);
       else
@@ -270,24 +282,25 @@ void TakePointer(const InputEvent& event, bool& ContinuousPaint) {
       break;
   }
   if (event.Kind != InputKind::RightPress) {
-    LastX = event.X;
-    LastY = event.Y;
+    Drag.LastX = event.X;
+    Drag.LastY = event.Y;
   }
 }
 
 bool Dragging() {
-  return Going == Gesture::Paint;
+  return Drag.Going == Gesture::Paint;
 }
 
 bool Previewing() {
-  return IsShape(Going);
+  return IsShape(Drag.Going);
 }
 
 void EndDrag() {
-  ClickDone = false;
-  if (IsShape(Going)) {
-    PutBackPicture();
-    ShownX = ShownY = -1;
-  }
-  Going = Gesture::None;
+  if (IsShape(Drag.Going)) PutBackPicture();
+  ResetPointer();
+}
+
+void ResetPointer() {
+  Drag = {};
+  Click = {};
 }

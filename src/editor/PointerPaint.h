@@ -23,3 +23,6 @@ void EndDrag();
 
 // Whether a shape gesture shows its preview now.
 bool Previewing();
+
+// No gesture and no click, as at program start, drawing nothing.
+void ResetPointer();
