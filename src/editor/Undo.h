@@ -1,6 +1,6 @@
 // The history of strokes for undo and redo. A stroke is one Space paint,
-// one press-drag-release of the left button, or one run of continuous
-// painting; the cells it changed become one step. The store is fixed: the
+// one press-drag-release of the left button, one drawing tool's action, or
+// one run of continuous painting; the cells it changed become one step. The store is fixed: the
 // oldest step goes when UndoStepLimit are kept.
 #pragma once
 #include <cstdint>
