@@ -103,7 +103,7 @@ void PutBackPicture() {
   PutImage(0, 0, GraphWidth, KeptRows, &Kept[0][0], GraphWidth);
 }
 
-// Plans the gesture's shape (or the selection's frame) for the cell (x, y).
+// The shape that a left or middle gesture draws.
 Shape ShapeOf(Gesture g) {
   switch (g) {
     case Gesture::Line:
