@@ -166,6 +166,8 @@ void HandleEvent(const SDL_Event& e) {
       TextTyped(e.text.text);
       break;
     case SDL_WINDOWEVENT:
+      // Keys released while another window has the focus come to nobody.
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) NoteKeyModifiers(KMOD_NONE);
       WindowEvent(e.window);
       break;
     case SDL_MOUSEBUTTONDOWN:
