@@ -27,7 +27,8 @@ extern const uint32_t PaletteRgb[16];
 // Key codes and pointer events waiting in order. A key without a character
 // is pushed as 0 and then its scan code.
 void PushKeyCode(uint8_t code);
-void PushPointerEvent(InputKind kind, int16_t x, int16_t y, uint8_t mods = 0);  // frame pixels
+// At frame pixel (x, y), with the modifiers held (PointerShift, ...).
+void PushPointerEvent(InputKind kind, int16_t x, int16_t y, uint8_t mods = 0);
 void DropWaitingKeys();           // and the pointer events with them
 void DropWaitingPointerEvents();  // when no key code waits behind them
 bool KeysWaiting();               // a key code waits
