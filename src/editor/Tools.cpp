@@ -27,7 +27,8 @@ struct CellWrite {
 // image overlaps the shape, the shape wins.
 CellWrite Base[MapCells];
 int BaseCount = 0;
-CellWrite Plan[4 * MapCells];
+CellWrite Mirrored[4 * MapCells];
+const CellWrite* Plan = Base;  // Base itself while no mirror is on
 int PlanCount = 0;
 
 bool Inside(int x, int y) {
@@ -97,7 +98,7 @@ void AddFill(int x, int y, CellCode code) {
     while (right < MapWidth - 1 && row[right + 1]) ++right;
     for (int cx = left; cx <= right; ++cx) {
       row[cx] = false;
-      Add(cx, sy, code);
+      Base[BaseCount++] = {static_cast<int16_t>(cx), static_cast<int16_t>(sy), code};
     }
     for (int ny : {sy - 1, sy + 1}) {
       if (ny < 0 || ny >= MapHeight) continue;
@@ -118,6 +119,10 @@ void AddStamp(int x, int y) {
 }
 
 void AddMirrors() {
+  Plan = Base;
+  PlanCount = BaseCount;
+  if (MirrorAxes == MirrorNone) return;
+  Plan = Mirrored;
   PlanCount = 0;
   for (int16_t axes : {MirrorLeftRight, MirrorTopBottom, MirrorBoth}) {
     if ((MirrorAxes & axes) != axes) continue;
@@ -125,10 +130,10 @@ void AddMirrors() {
       CellWrite w = Base[i];
       if (axes & MirrorLeftRight) w.X = static_cast<int16_t>(MapWidth - 1 - w.X);
       if (axes & MirrorTopBottom) w.Y = static_cast<int16_t>(MapHeight - 1 - w.Y);
-      Plan[PlanCount++] = w;
+      Mirrored[PlanCount++] = w;
     }
   }
-  for (int i = 0; i < BaseCount; ++i) Plan[PlanCount++] = Base[i];
+  for (int i = 0; i < BaseCount; ++i) Mirrored[PlanCount++] = Base[i];
 }
 }  // namespace
 

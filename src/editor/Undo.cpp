@@ -97,10 +97,12 @@ void StoreCodeInStroke(int16_t x, int16_t y, CellCode code) {
 }
 
 void EndStroke() {
-  int count = OpenCount, changed = 0;
-  DropOpenStroke();
-  for (int i = 0; i < count; ++i)
+  int changed = 0;
+  for (int i = 0; i < OpenCount; ++i) {
+    OpenSlot[Open[i].Cell] = 0;
     if (Open[i].Before != Open[i].After) Open[changed++] = Open[i];
+  }
+  OpenCount = 0;
   if (changed == 0) return;  // painted back to what it was, or nothing at all
   if (Current - First == StepLimit) ++First;
   StepAt(Current) = {PoolTop, changed};
