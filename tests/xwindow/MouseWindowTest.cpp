@@ -255,6 +255,9 @@ TEST_F(MouseWindowTest, ShapesByThePointerWithModifiersShowLikeTheTwin) {
       {"the stamp held", Holding("shift", PointerShift,
                                  {MiddleDown(Mid(10), Mid(20)), MiddleDrag(Mid(12), Mid(30))})},
       {"the stamp placed", {KeyDown("shift"), MiddleUp(Mid(12), Mid(30)), KeyUp("shift")}},
+      {"a cut", Holding("ctrl", PointerCtrl,
+                        {MiddleDown(Mid(41), Mid(29)), MiddleDrag(Mid(43), Mid(31)),
+                         MiddleUp(Mid(43), Mid(31))})},
       {"a line cancelled with Esc",
        Holding("shift", PointerShift, {Down(Mid(50), Mid(2)), Drag(Mid(60), Mid(12))}) +
            Actions{Typed({Esc}), Up(Mid(60), Mid(12))}},
