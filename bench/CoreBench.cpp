@@ -6,13 +6,13 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <utility>
 
 #include "editor/Editor.h"
 #include "editor/MapView.h"
@@ -155,37 +155,45 @@ BENCHMARK(BM_PaintCell);
 
 // ---- The drawing tools ----
 
-// A fill of the whole map as one stroke, recorded for undo: the empty map
-// takes blocks, then the blocks take the clear brush, and so on, so that
-// every fill changes every cell.
+// What a tool's stroke costs beyond the drawing of its cells, in DrawScreens:
+// each pass times the stroke, then the drawing of the same cells one
+// DrawCell at a time, then a DrawScreen, so that all three meet the same
+// load; the counter is (stroke - cells) / DrawScreen over all passes.
+template <typename Stroke>
+void TimeAgainstDrawScreen(benchmark::State& state, Stroke stroke) {
+  using Clock = std::chrono::steady_clock;
+  Clock::duration tool{}, cells{}, screen{};
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    stroke();
+    auto t1 = Clock::now();
+    for (int16_t y = 0; y < MapHeight; ++y)
+      for (int16_t x = 0; x < MapWidth; ++x) DrawCell(x, y);
+    auto t2 = Clock::now();
+    DrawScreen();
+    auto t3 = Clock::now();
+    tool += t1 - t0, cells += t2 - t1, screen += t3 - t2;
+    benchmark::ClobberMemory();
+  }
+  state.counters["beyond_drawscreens"] =
+      std::chrono::duration<double>(tool - cells) / std::chrono::duration<double>(screen);
+}
+
+// A fill of the whole map as one stroke, recorded for undo, as Ctrl+G does
+// it: the empty map takes blocks, then the blocks take the clear brush, and
+// so on, so that every fill changes every cell.
 void BM_FillWholeEmptyMap(benchmark::State& state) {
   EnterGraphics();
   std::memset(Map, ' ', sizeof Map);
   ClearUndo();
   int16_t brush = BrushBlock;
-  for (auto _ : state) {
+  TimeAgainstDrawScreen(state, [&] {
     PlanShape(Shape::Fill, 0, 0, 0, 0, BrushCodes[brush]);
     ApplyPlan(0, 0);
     brush = brush == BrushBlock ? BrushClear : BrushBlock;
-    benchmark::ClobberMemory();
-  }
+  });
 }
 BENCHMARK(BM_FillWholeEmptyMap);
-
-// The cells' own drawing in that fill: every cell drawn once, the map all
-// blocks and all clear in turn.
-void BM_DrawCellsOfTheFill(benchmark::State& state) {
-  EnterGraphics();
-  char code = '#';
-  for (auto _ : state) {
-    std::memset(Map, code, sizeof Map);
-    for (int16_t y = 0; y < MapHeight; ++y)
-      for (int16_t x = 0; x < MapWidth; ++x) DrawCell(x, y);
-    code = code == '#' ? ' ' : '#';
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK(BM_DrawCellsOfTheFill);
 
 // A copy of the whole every-kind map, half-turned before each placing, so
 // that the map turns back and forth and its cells change.
@@ -194,32 +202,13 @@ void BM_StampWholeMap(benchmark::State& state) {
   FillEveryKind();
   ClearUndo();
   CopyToStamp(0, 0, MapWidth - 1, MapHeight - 1, false);
-  for (auto _ : state) {
+  TimeAgainstDrawScreen(state, [] {
     FlipStamp(true, true);
     PlanShape(Shape::Stamp, 0, 0, MapWidth / 2, MapHeight / 2, 0);
     ApplyPlan(0, 0);
-    benchmark::ClobberMemory();
-  }
+  });
 }
 BENCHMARK(BM_StampWholeMap);
-
-// Its cells' own drawing: every cell of the every-kind map, and of the map
-// turned, drawn once in turn.
-void BM_DrawCellsOfTheStamp(benchmark::State& state) {
-  EnterGraphics();
-  FillEveryKind();
-  MapGrid turned;
-  for (int y = 0; y < MapHeight; ++y)
-    for (int x = 0; x < MapWidth; ++x) turned[MapHeight - 1 - y][MapWidth - 1 - x] = Map[y][x];
-  for (auto _ : state) {
-    for (int y = 0; y < MapHeight; ++y)
-      for (int x = 0; x < MapWidth; ++x) std::swap(Map[y][x], turned[y][x]);
-    for (int16_t y = 0; y < MapHeight; ++y)
-      for (int16_t x = 0; x < MapWidth; ++x) DrawCell(x, y);
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK(BM_DrawCellsOfTheStamp);
 
 // ---- A frame on its way to the window ----
 
