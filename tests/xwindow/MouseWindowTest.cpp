@@ -105,6 +105,12 @@ Action CtrlKey(const char* key, int code) {
   return a;
 }
 
+Action AltKey(const char* key, int scanCode) {
+  Action a = CtrlKey(key, 0);
+  a.Codes.push_back(scanCode);
+  return a;
+}
+
 Actions operator+(Actions a, const Actions& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -267,6 +273,10 @@ TEST_F(MouseWindowTest, ShapesByThePointerWithModifiersShowLikeTheTwin) {
       {"an undo and a line by the keys",
        {CtrlKey("ctrl+z", 26), CtrlKey("ctrl+k", 11), Typed({Right, Right, Right, xwindow::Down}),
         CtrlKey("ctrl+l", 12)}},
+      // Alt+E gives 0 and then 18, the code of Ctrl+R.
+      {"a rectangle by Alt+E",
+       {Typed({xwindow::Down, xwindow::Down}), AltKey("alt+e", 18), CtrlKey("ctrl+w", 23),
+        CtrlKey("ctrl+g", 7)}},
   };
   ASSERT_NO_FATAL_FAILURE(Launch(true));
   Actions done;
