@@ -159,35 +159,8 @@ class ScreenTest : public ::testing::Test {
     Servant.Attach(Server.Dpy);
     WriteFileBytes(Dir.Path + "/map.txt", SampleMap());
     ASSERT_TRUE(Real.Start(Dir.Path, Server.Name, args)) << "cannot start " VURN_PROGRAM;
-    // Only a window that shows something counts: the renderer may replace
-    // the first window by a new one before it draws.
-    auto deadline = DeadlineIn(PatienceMs);
-    for (;;) {
-      Servant.Serve();
-      XErrors = 0;
-      Win = FindTitled(Server.Dpy, DefaultRootWindow(Server.Dpy));
-      XWindowAttributes at{};
-      if (Win && XGetWindowAttributes(Server.Dpy, Win, &at) && at.map_state == IsViewable &&
-          !XErrors && at.width <= DisplayWidth(Server.Dpy, 0) &&
-          at.height <= DisplayHeight(Server.Dpy, 0)) {
-        Picture seen;
-        if (GrabWindow(Server.Dpy, Win, seen, at.width, at.height) && !XErrors &&
-            std::any_of(seen.begin(), seen.end(), [](uint32_t p) { return p != 0; }))
-          break;
-      } else if (Win && at.map_state == IsViewable && !XErrors) {
-        break;  // larger than the screen: its pixels cannot all be read
-      }
-      ASSERT_FALSE(Real.HasEnded()) << "the program ended; stdout: " << Real.Stdout;
-      ASSERT_LT(Clock::now(), deadline) << "no viewable window that shows a picture";
-      Pause(PollMs);
-    }
-    int rootX, rootY;
-    Window child;
-    XTranslateCoordinates(Server.Dpy, Win, DefaultRootWindow(Server.Dpy), 10, 10, &rootX, &rootY,
-                          &child);
-    XTestFakeMotionEvent(Server.Dpy, DefaultScreen(Server.Dpy), rootX, rootY, CurrentTime);
-    XSetInputFocus(Server.Dpy, Win, RevertToPointerRoot, CurrentTime);
-    XSync(Server.Dpy, False);
+    ASSERT_NO_FATAL_FAILURE(AwaitShownWindow(Server.Dpy, Real, Win, [&] { Servant.Serve(); }));
+    FocusWindow(Server.Dpy, Win, 10, 10);
   }
 
   void PressKey(KeySym sym, KeySym held = 0) {
