@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/sdl/SdlPlace.h"
 #include "platform/sdl/SdlPointer.h"
 
 namespace {
@@ -41,6 +42,32 @@ TEST(WindowToFrameTest, MapsThroughScaleAndCentring) {
   }
 }
 
+// The one rule that the presenter (both ways) and the pointer place the
+// picture by.
+struct PlaceCase {
+  const char* Name;
+  int W, H;
+  PicturePlace Want;
+};
+
+const PlaceCase PlaceCases[] = {
+    {"the frame's own size", 640, 480, {1, 0, 0}},
+    {"a 1024 x 768 desktop", 1024, 768, {1, 192, 144}},
+    {"twice with bands above and below", 1280, 1010, {2, 0, 25}},
+    {"by the narrower side", 1920, 1000, {2, 320, 20}},
+    {"smaller than the frame: scale 1, cut", 600, 400, {1, -20, -40}},
+    {"nothing", 0, 0, {1, -320, -240}},
+};
+
+TEST(PlacePictureTest, LargestWholeScaleCentred) {
+  for (const PlaceCase& c : PlaceCases) {
+    PicturePlace got = PlacePicture(c.W, c.H);
+    EXPECT_EQ(got.Scale, c.Want.Scale) << c.Name;
+    EXPECT_EQ(got.Left, c.Want.Left) << c.Name;
+    EXPECT_EQ(got.Top, c.Want.Top) << c.Name;
+  }
+}
+
 SDL_Event Button(Uint32 type, Uint8 button) {
   SDL_Event e{};
   e.type = type;
@@ -73,9 +100,24 @@ const EventCase EventCases[] = {
      {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT), Motion(SDL_BUTTON_RMASK),
       Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT)},
      {int(InputKind::RightPress), None, None}},
-    {"middle button and wheel buttons give nothing",
-     {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE), Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE),
-      Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1)},
+    {"middle press drag release",
+     {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE), Motion(SDL_BUTTON_MMASK),
+      Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE), Motion(0)},
+     {int(InputKind::MiddlePress), int(InputKind::MiddleMove), int(InputKind::MiddleRelease),
+      None}},
+    {"a move showing the middle button up ends its drag",
+     {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE), Motion(0),
+      Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE)},
+     {int(InputKind::MiddlePress), int(InputKind::MiddleRelease), None}},
+    {"a move with both buttons held is the left one's",
+     {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE), Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT),
+      Motion(SDL_BUTTON_LMASK | SDL_BUTTON_MMASK), Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT),
+      Motion(SDL_BUTTON_MMASK)},
+     {int(InputKind::MiddlePress), int(InputKind::LeftPress), int(InputKind::LeftMove),
+      int(InputKind::LeftRelease), int(InputKind::MiddleMove)}},
+    {"the side buttons give nothing",
+     {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1), Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_X1),
+      Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE)},
      {None, None, None}},
     {"a release without its press gives nothing",
      {Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT)},
@@ -88,14 +130,34 @@ const EventCase EventCases[] = {
 
 TEST(PointerInputTest, OnlyTheEventsThatPaintOrPickCount) {
   for (const EventCase& c : EventCases) {
-    bool held = false;
+    bool held = false, middleHeld = false;
     std::vector<int> got;
     for (const SDL_Event& e : c.Events) {
       InputKind kind;
-      got.push_back(PointerInputOf(e, held, kind) ? int(kind) : None);
+      got.push_back(PointerInputOf(e, held, middleHeld, kind) ? int(kind) : None);
     }
     EXPECT_EQ(got, c.Kinds) << c.Name;
   }
+}
+
+TEST(PointerInputTest, ModifiersAndDoubleClicksGoWithTheEvent) {
+  struct ModCase {
+    uint16_t KeyMod;
+    int Clicks;
+    uint8_t Mods;
+  };
+  const ModCase cases[] = {
+      {KMOD_NONE, 1, 0},
+      {KMOD_LSHIFT, 1, PointerShift},
+      {KMOD_RSHIFT, 0, PointerShift},
+      {KMOD_LCTRL | KMOD_RSHIFT, 1, PointerCtrl | PointerShift},
+      {KMOD_RALT, 1, PointerAlt},
+      {KMOD_NUM | KMOD_CAPS | KMOD_GUI, 1, 0},  // locks and the logo key are no modifiers here
+      {KMOD_NONE, 2, PointerDouble},
+      {KMOD_LALT, 3, PointerAlt | PointerDouble},
+  };
+  for (const ModCase& c : cases)
+    EXPECT_EQ(PointerModsOf(c.KeyMod, c.Clicks), c.Mods) << c.KeyMod << " " << c.Clicks;
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ std::vector<std::vector<uint8_t>> HeadlessFrames;
 bool HeadlessGraphicsFails = false;
 uint64_t HeadlessSeed = 12345;
 bool HeadlessEchoStdout = false;
-std::string HeadlessTitle = "VURN map maker";
+std::string HeadlessTitle = ProgramTitle;
 WindowSettings HeadlessWindow;
 char HeadlessStderr[HeadlessStderrLimit];
 std::size_t HeadlessStderrLength = 0;
@@ -57,7 +57,7 @@ void Feed() {
     if (entry.Code == ScriptIdle && InputWaiting()) return;
     Twin.Script.pop_front();
     if (entry.Pointer)
-      PushPointerEvent(entry.Event.Kind, entry.Event.X, entry.Event.Y);
+      PushPointerEvent(entry.Event.Kind, entry.Event.X, entry.Event.Y, entry.Event.Mods);
     else if (entry.Code == ScriptBreak)
       BreakPending = 1;
     else if (entry.Code >= 0)
@@ -91,7 +91,8 @@ void BackendReset() {
   HeadlessSeed = 12345;
   // HeadlessEchoStdout and HeadlessEchoStderr belong to the process (a child
   // that reports its output sets them) and are kept.
-  HeadlessTitle = "VURN map maker";
+  HeadlessTitle = ProgramTitle;
+  HeadlessWindow = {};
   HeadlessOnDescriptorWait = nullptr;
 }
 
@@ -103,9 +104,10 @@ void HeadlessKeys(std::initializer_list<int> codes) {
   for (int c : codes) Twin.Script.push_back({c});
 }
 
-void HeadlessPointer(InputKind kind, int x, int y) {
+void HeadlessPointer(InputKind kind, int x, int y, uint8_t mods) {
   ScriptEntry entry{0, true};
   entry.Event.Kind = kind;
+  entry.Event.Mods = mods;
   entry.Event.X = static_cast<int16_t>(x);
   entry.Event.Y = static_cast<int16_t>(y);
   Twin.Script.push_back(entry);
@@ -150,6 +152,10 @@ void WriteStandardError(const char* bytes, std::size_t size) {
     bytes += n;
     size -= static_cast<std::size_t>(n);
   }
+}
+
+void ShowStopOnScreen(std::string_view message, std::string_view cause) {
+  if (HeadlessWindow.ShowStops) ShowStopMessage(message, cause);
 }
 
 void EndProgram(int exitCode) {

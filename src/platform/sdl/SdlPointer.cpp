@@ -5,11 +5,10 @@
 #include <algorithm>
 
 #include "platform/Backend.h"
+#include "platform/sdl/SdlPlace.h"
 #include "platform/sdl/SdlPresent.h"
 
 namespace {
-constexpr int FrameWidth = 640;
-constexpr int FrameHeight = 480;
 
 long FloorDiv(long a, long b) {
   return a >= 0 ? a / b : -((-a + b - 1) / b);
@@ -20,10 +19,13 @@ int16_t ToInt16(long v) {
 }
 
 bool LeftHeld = false;
+bool MiddleHeld = false;
+uint16_t KeyMod = 0;  // of the last key event taken
 
 // SDL's event filter: runs as each event is queued, and drops it on 0.
 int PassEvent(void*, SDL_Event* e) {
-  return e->type != SDL_MOUSEMOTION || (e->motion.state & SDL_BUTTON_LMASK) || LeftHeld;
+  return e->type != SDL_MOUSEMOTION || (e->motion.state & (SDL_BUTTON_LMASK | SDL_BUTTON_MMASK)) ||
+         LeftHeld || MiddleHeld;
 }
 }  // namespace
 
@@ -31,9 +33,9 @@ FramePoint WindowToFrame(int x, int y, int winW, int winH, int drawW, int drawH)
   // Window coordinates to drawable pixels (they differ on high-density screens).
   long px = winW > 0 ? FloorDiv(static_cast<long>(x) * drawW, winW) : x;
   long py = winH > 0 ? FloorDiv(static_cast<long>(y) * drawH, winH) : y;
-  int scale = std::max(1, std::min(drawW / FrameWidth, drawH / FrameHeight));
-  long left = (drawW - FrameWidth * scale) / 2, top = (drawH - FrameHeight * scale) / 2;
-  return {ToInt16(FloorDiv(px - left, scale)), ToInt16(FloorDiv(py - top, scale))};
+  PicturePlace place = PlacePicture(drawW, drawH);
+  return {ToInt16(FloorDiv(px - place.Left, place.Scale)),
+          ToInt16(FloorDiv(py - place.Top, place.Scale))};
 }
 
 bool PointerInputOf(const SDL_Event& e, bool& leftHeld, InputKind& kind) {
@@ -68,19 +70,62 @@ bool PointerInputOf(const SDL_Event& e, bool& leftHeld, InputKind& kind) {
   }
 }
 
+bool MiddleInputOf(const SDL_Event& e, bool& middleHeld, InputKind& kind) {
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button != SDL_BUTTON_MIDDLE) return false;
+      middleHeld = true;
+      kind = InputKind::MiddlePress;
+      return true;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button != SDL_BUTTON_MIDDLE || !middleHeld) return false;
+      middleHeld = false;
+      kind = InputKind::MiddleRelease;
+      return true;
+    case SDL_MOUSEMOTION:
+      if (!middleHeld) return false;
+      if (!(e.motion.state & SDL_BUTTON_MMASK)) {  // the release went elsewhere
+        middleHeld = false;
+        kind = InputKind::MiddleRelease;
+        return true;
+      }
+      kind = InputKind::MiddleMove;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool PointerInputOf(const SDL_Event& e, bool& leftHeld, bool& middleHeld, InputKind& kind) {
+  return PointerInputOf(e, leftHeld, kind) || MiddleInputOf(e, middleHeld, kind);
+}
+
+uint8_t PointerModsOf(uint16_t keyMod, int clicks) {
+  uint8_t mods = 0;
+  if (keyMod & KMOD_SHIFT) mods |= PointerShift;
+  if (keyMod & KMOD_CTRL) mods |= PointerCtrl;
+  if (keyMod & KMOD_ALT) mods |= PointerAlt;
+  if (clicks >= 2) mods |= PointerDouble;
+  return mods;
+}
+
+void NoteKeyModifiers(uint16_t keyMod) {
+  KeyMod = keyMod;
+}
+
 void StartPointer() {
   SDL_SetEventFilter(PassEvent, nullptr);
 }
 
-bool TakePointerEvent(const SDL_Event& e, SDL_Window* window) {
+bool TakePointerEvent(const SDL_Event& e) {
   InputKind kind;
-  if (!PointerInputOf(e, LeftHeld, kind)) return false;
+  if (!PointerInputOf(e, LeftHeld, MiddleHeld, kind)) return false;
   int x = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
   int y = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
-  int winW = 0, winH = 0, drawW = FrameWidth, drawH = FrameHeight;
-  SDL_GetWindowSize(window, &winW, &winH);
-  PresentOutputSize(drawW, drawH);
+  int winW = 0, winH = 0, drawW = PictureWidth, drawH = PictureHeight;
+  PresentedArea(winW, winH, drawW, drawH);
   FramePoint p = WindowToFrame(x, y, winW, winH, drawW, drawH);
-  PushPointerEvent(kind, p.X, p.Y);
+  int clicks = e.type == SDL_MOUSEBUTTONDOWN ? e.button.clicks : 0;
+  PushPointerEvent(kind, p.X, p.Y, PointerModsOf(KeyMod, clicks));
   return true;
 }
