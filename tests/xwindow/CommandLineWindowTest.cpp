@@ -163,40 +163,10 @@ class ScreenTest : public ::testing::Test {
     FocusWindow(Server.Dpy, Win, 10, 10);
   }
 
-  void PressKey(KeySym sym, KeySym held = 0) {
-    Display* dpy = Server.Dpy;
-    KeyCode code = XKeysymToKeycode(dpy, sym), holdCode = held ? XKeysymToKeycode(dpy, held) : 0;
-    if (holdCode) XTestFakeKeyEvent(dpy, holdCode, True, KeyGapMs);
-    XTestFakeKeyEvent(dpy, code, True, KeyGapMs);
-    XTestFakeKeyEvent(dpy, code, False, 0);
-    if (holdCode) XTestFakeKeyEvent(dpy, holdCode, False, 0);
-    XSync(dpy, False);
-  }
+  void PressKey(KeySym sym, KeySym held = 0) { PressKeySym(Server.Dpy, sym, held); }
 
-  // Waits until the drawing area is width x height and shows the frame
-  // placed in it. Of a window larger than the screen, whose pixels cannot
-  // all be read, only the size counts.
   void ExpectShows(const Picture& frame, int width, int height, const char* after) {
-    bool readable = width <= DisplayWidth(Server.Dpy, 0) && height <= DisplayHeight(Server.Dpy, 0);
-    Picture want = Placed(frame, width, height), got;
-    XWindowAttributes at{};
-    auto deadline = DeadlineIn(PatienceMs);
-    for (;;) {
-      Servant.Serve();
-      XErrors = 0;
-      // The renderer may replace the first window by a new one.
-      if (Window found = FindTitled(Server.Dpy, DefaultRootWindow(Server.Dpy))) Win = found;
-      if (XGetWindowAttributes(Server.Dpy, Win, &at) && !XErrors && at.map_state == IsViewable &&
-          at.width == width && at.height == height) {
-        if (!readable) return;
-        if (GrabWindow(Server.Dpy, Win, got, width, height) && !XErrors && got == want) return;
-      }
-      if (Clock::now() >= deadline || Real.HasEnded()) break;
-      Pause(PollMs);
-    }
-    ADD_FAILURE() << "after " << after << " the window is " << at.width << " x " << at.height
-                  << ", wanted " << width << " x " << height << "; " << DifferingPixels(got, want)
-                  << " pixels differ from the frame placed in it";
+    ExpectPlacedFrame(Server.Dpy, Real, Win, frame, width, height, after, [&] { Servant.Serve(); });
   }
 };
 

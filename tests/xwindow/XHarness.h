@@ -448,6 +448,7 @@ inline void WritePpm(const std::string& path, const Picture& picture, int width 
 inline void AwaitShownWindow(Display* dpy, Program& real, Window& win,
                              const std::function<void()>& serve = {}) {
   auto deadline = DeadlineIn(PatienceMs);
+  std::string seenLast = "no window with the program's title";
   for (;;) {
     if (serve) serve();
     XErrors = 0;
@@ -459,13 +460,53 @@ inline void AwaitShownWindow(Display* dpy, Program& real, Window& win,
       if (GrabWindow(dpy, win, seen, at.width, at.height) && !XErrors &&
           std::any_of(seen.begin(), seen.end(), [](uint32_t p) { return p != 0; }))
         return;
+      seenLast = "a " + std::to_string(at.width) + " x " + std::to_string(at.height) +
+                 (XErrors ? " window that cannot be read" : " window, all black");
     }
     ASSERT_FALSE(real.HasEnded()) << "the program ended before showing its window; stdout: "
                                   << real.Stdout;
-    ASSERT_LT(Clock::now(), deadline)
-        << "no viewable window titled \"" << WindowTitle << "\" that shows a picture";
+    ASSERT_LT(Clock::now(), deadline) << "no viewable window titled \"" << WindowTitle
+                                      << "\" that shows a picture; last seen: " << seenLast;
     Pause(PollMs);
   }
+}
+
+// Polls until the program's window is width x height and shows `frame`
+// placed in it; of a window larger than the screen, whose pixels cannot all
+// be read, only the size counts. The window is looked for again each round,
+// as the renderer may replace it; `serve`, if given, runs first.
+inline void ExpectPlacedFrame(Display* dpy, Program& real, Window& win, const Picture& frame,
+                              int width, int height, const char* after,
+                              const std::function<void()>& serve = {}) {
+  bool readable = width <= DisplayWidth(dpy, 0) && height <= DisplayHeight(dpy, 0);
+  Picture want = Placed(frame, width, height), got;
+  XWindowAttributes at{};
+  auto deadline = DeadlineIn(PatienceMs);
+  for (;;) {
+    if (serve) serve();
+    XErrors = 0;
+    if (Window found = FindTitled(dpy, DefaultRootWindow(dpy))) win = found;
+    if (XGetWindowAttributes(dpy, win, &at) && !XErrors && at.map_state == IsViewable &&
+        at.width == width && at.height == height) {
+      if (!readable) return;
+      if (GrabWindow(dpy, win, got, width, height) && !XErrors && got == want) return;
+    }
+    if (Clock::now() >= deadline || real.HasEnded()) break;
+    Pause(PollMs);
+  }
+  ADD_FAILURE() << "after " << after << " the window is " << at.width << " x " << at.height
+                << ", wanted " << width << " x " << height << "; " << DifferingPixels(got, want)
+                << " pixels differ from the frame placed in it";
+}
+
+// One key through XTest, with the modifier `held`, if any, around it.
+inline void PressKeySym(Display* dpy, KeySym sym, KeySym held = 0) {
+  KeyCode code = XKeysymToKeycode(dpy, sym), holdCode = held ? XKeysymToKeycode(dpy, held) : 0;
+  if (holdCode) XTestFakeKeyEvent(dpy, holdCode, True, KeyGapMs);
+  XTestFakeKeyEvent(dpy, code, True, KeyGapMs);
+  XTestFakeKeyEvent(dpy, code, False, 0);
+  if (holdCode) XTestFakeKeyEvent(dpy, holdCode, False, 0);
+  XSync(dpy, False);
 }
 
 // Puts the pointer at (x, y) in the window and gives it the keyboard focus.
