@@ -7,6 +7,11 @@
 // never touched.
 #pragma once
 
-// Registers the rescue as an end hook; run once at the program's entry.
+// A backend that can lose the program without an end (a closed browser tab)
+// also keeps the copy up to date while the program runs (its keep point,
+// runtime/Process.h), quietly, and takes it away once the edits are saved.
+//
+// Registers the rescue as an end hook and a keep point; run once at the
+// program's entry.
 // Until the first load, the map in memory counts as unedited.
 void KeepUnsavedEditsAtEnd();

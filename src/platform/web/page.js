@@ -1,0 +1,346 @@
+// The page around the editor's module (vurnmap.js): the cover that unlocks
+// sound, the picture scaled to the window, the keys and the pointer queued
+// for the program, Web Audio for its tones, the files panel and the end.
+// `vurnTest` shows the tests what the page did.
+'use strict';
+(function () {
+  const Folder = '/levels';
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d', { alpha: false });
+  const image = context.createImageData(640, 480);
+  const pixels = new Uint32Array(image.data.buffer);
+  const stage = document.getElementById('stage');
+
+  const test = (window.vurnTest = {
+    tones: [],         // every tone given to Web Audio: hertz, start and length in ms
+    frames: 0,         // frames presented
+    exitCode: null,    // how the last run ended
+    endMessage: '',
+    notes: [],         // what the page said on its start (rescue copies found)
+    running: false,
+    palette: null,     // the 16 colours as 0xRRGGBB
+    started: 0,        // runs started
+    // The canvas read back as colour numbers (255 where no colour fits), base64.
+    screen() {
+      const data = context.getImageData(0, 0, 640, 480).data;
+      const index = new Map();
+      this.palette.forEach((rgb, i) => index.set(rgb, i));
+      let text = '';
+      const row = new Uint8Array(640);
+      for (let y = 0; y < 480; ++y) {
+        for (let x = 0; x < 640; ++x) {
+          const p = (y * 640 + x) * 4;
+          const rgb = (data[p] << 16) | (data[p + 1] << 8) | data[p + 2];
+          const i = index.get(rgb);
+          row[x] = i === undefined ? 255 : i;
+        }
+        text += String.fromCharCode.apply(null, row);
+      }
+      return btoa(text);
+    },
+  });
+
+  let module = null;   // the running instance
+  let audio = null;    // the AudioContext, made on the first click or key
+  let toneEndAt = 0;   // audio time where the last tone queued ends
+  let toneEndMs = 0;   // the program's time of that end
+  let output = [];     // this run's standard output and error, as text
+  let leftHeld = false;
+
+  // ---- The picture, whole-number scaled to fit, centred on black ----
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const w = stage.clientWidth * ratio, h = stage.clientHeight * ratio;
+    const scale = Math.max(1, Math.floor(Math.min(w / 640, h / 480)));
+    canvas.style.width = (640 * scale) / ratio + 'px';
+    canvas.style.height = (480 * scale) / ratio + 'px';
+  }
+  window.addEventListener('resize', fit);
+  document.addEventListener('fullscreenchange', fit);
+  fit();
+
+  function fullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    else stage.requestFullscreen().catch(() => {});
+  }
+  document.getElementById('fullscreen').addEventListener('click', (e) => {
+    e.currentTarget.blur();
+    fullscreen();
+  });
+
+  let colours = null;
+  function present(frame, palette) {
+    if (!colours) {
+      colours = new Uint32Array(16);
+      test.palette = Array.from(palette);
+      for (let i = 0; i < 16; ++i) {
+        const c = palette[i];  // to the canvas's bytes R, G, B, A in memory order
+        colours[i] = 0xff000000 | ((c & 0xff) << 16) | (c & 0xff00) | ((c >> 16) & 0xff);
+      }
+    }
+    for (let i = 0; i < 640 * 480; ++i) pixels[i] = colours[frame[i] & 15];
+    context.putImageData(image, 0, 0);
+    ++test.frames;
+  }
+
+  // ---- Sound: the speaker's square wave ----
+  function unlockAudio() {
+    if (!audio) {
+      const Context = window.AudioContext || window.webkitAudioContext;
+      if (Context) audio = new Context();
+    }
+    if (audio && audio.state === 'suspended') audio.resume();
+  }
+
+  // A tone of the program's clock, kept at its distance from the one before.
+  function tone(hertz, startMs, lengthMs) {
+    if (!audio) return;
+    const now = audio.currentTime;
+    let at = toneEndAt + (startMs - toneEndMs) / 1000;
+    if (at < now) at = now;
+    const oscillator = audio.createOscillator();
+    const gain = audio.createGain();
+    oscillator.type = 'square';
+    oscillator.frequency.value = hertz;
+    gain.gain.value = 0.08;
+    oscillator.connect(gain).connect(audio.destination);
+    oscillator.start(at);
+    oscillator.stop(at + lengthMs / 1000);
+    toneEndAt = at + lengthMs / 1000;
+    toneEndMs = startMs + lengthMs;
+    test.tones.push({ hertz: oscillator.frequency.value, startMs, lengthMs, type: oscillator.type });
+  }
+
+  // ---- Input, queued for the program ----
+  function queue(event) {
+    if (!module || !test.running) return;
+    module.page.events.push(event);
+    if (module.page.waker) module.page.waker();
+  }
+
+  const ModifierOnly = ['Shift', 'Control', 'Alt', 'Meta', 'AltGraph', 'CapsLock', 'NumLock'];
+  window.addEventListener('keydown', (e) => {
+    if (!cover.hidden) {
+      // A modifier alone unlocks no sound in browsers.
+      if (ModifierOnly.includes(e.key)) return;
+      e.preventDefault();
+      start();
+      return;
+    }
+    if (!test.running) return;
+    e.preventDefault();
+    const modifiers = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) |
+                      (e.metaKey ? 8 : 0) | (e.getModifierState('AltGraph') ? 16 : 0);
+    queue({ type: 1, key: e.key || '', code: e.code || '', modifiers });
+  });
+
+  // Pointer positions as frame pixels; off the picture they lie outside it.
+  function framePoint(e) {
+    const r = canvas.getBoundingClientRect();
+    return [Math.floor(((e.clientX - r.left) * 640) / r.width),
+            Math.floor(((e.clientY - r.top) * 480) / r.height)];
+  }
+  stage.addEventListener('pointerdown', (e) => {
+    if (!test.running) return;
+    const [x, y] = framePoint(e);
+    if (e.button === 0) {
+      leftHeld = true;
+      stage.setPointerCapture(e.pointerId);
+      queue({ type: 2, kind: 1, x, y });
+    } else if (e.button === 2) {
+      queue({ type: 2, kind: 4, x, y });
+    }
+  });
+  stage.addEventListener('pointermove', (e) => {
+    if (!leftHeld) return;
+    const [x, y] = framePoint(e);
+    if (!(e.buttons & 1)) {  // the release went elsewhere
+      leftHeld = false;
+      queue({ type: 2, kind: 3, x, y });
+      return;
+    }
+    queue({ type: 2, kind: 2, x, y });
+  });
+  stage.addEventListener('pointerup', (e) => {
+    if (e.button !== 0 || !leftHeld) return;
+    leftHeld = false;
+    const [x, y] = framePoint(e);
+    queue({ type: 2, kind: 3, x, y });
+  });
+  stage.addEventListener('contextmenu', (e) => e.preventDefault());
+
+  // ---- The folder in the browser's storage ----
+  function fs() { return module && module.FS; }
+
+  function sync(then) {
+    if (!fs()) return;
+    fs().syncfs(false, (err) => {
+      refreshFiles();
+      if (then) then(err);
+    });
+  }
+
+  function folderNames() {
+    if (!fs()) return [];
+    return fs().readdir(Folder).filter((n) => n !== '.' && n !== '..' &&
+      fs().isFile(fs().stat(Folder + '/' + n).mode)).sort();
+  }
+
+  const fileList = document.getElementById('files');
+  function refreshFiles() {
+    fileList.textContent = '';
+    for (const name of folderNames()) {
+      const li = document.createElement('li');
+      const label = document.createElement('span');
+      label.className = 'name';
+      label.textContent = name;
+      label.title = fs().stat(Folder + '/' + name).size + ' bytes';
+      const down = document.createElement('button');
+      down.textContent = 'Download';
+      down.addEventListener('click', (e) => { e.currentTarget.blur(); download(name); });
+      const remove = document.createElement('button');
+      remove.textContent = 'Remove';
+      remove.addEventListener('click', (e) => { e.currentTarget.blur(); removeFile(name); });
+      li.append(label, down, remove);
+      fileList.append(li);
+    }
+  }
+
+  function download(name) {
+    const bytes = fs().readFile(Folder + '/' + name);
+    const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    const a = document.createElement('a');
+    a.href = url;
+    a.download = name;
+    document.body.append(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
+  }
+
+  function removeFile(name) {
+    if (!confirm('Remove ' + name + ' from the editor\'s folder?')) return;
+    fs().unlink(Folder + '/' + name);
+    sync();
+  }
+
+  // Files from the computer: a plain name, into the folder, kept in storage.
+  async function takeFiles(files) {
+    if (!fs()) return;
+    for (const file of files) {
+      const name = file.name.replace(/[\/\\]/g, '_');
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      fs().writeFile(Folder + '/' + name, bytes);
+    }
+    sync(() => { test.filesTaken = (test.filesTaken || 0) + files.length; });
+  }
+  const upload = document.getElementById('upload');
+  upload.addEventListener('change', () => {
+    takeFiles(Array.from(upload.files));
+    upload.value = '';
+    upload.blur();
+  });
+  document.addEventListener('dragover', (e) => {
+    e.preventDefault();
+    document.body.classList.add('dragging');
+  });
+  document.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
+  document.addEventListener('drop', (e) => {
+    e.preventDefault();
+    document.body.classList.remove('dragging');
+    if (e.dataTransfer && e.dataTransfer.files.length) takeFiles(Array.from(e.dataTransfer.files));
+  });
+
+  // ---- Runs of the program ----
+  const notes = document.getElementById('notes');
+  function say(text) {
+    test.notes.push(text);
+    const p = document.createElement('div');
+    p.textContent = text;
+    notes.append(p);
+  }
+
+  // Mounts the folder and loads it from storage before main runs; the sample
+  // level goes in on the first visit, and rescue copies are told about.
+  function loadFolder(m) {
+    const FS = m.FS;
+    FS.mkdir(Folder);
+    FS.mount(FS.filesystems.IDBFS, {}, Folder);
+    m.addRunDependency('folder');
+    FS.syncfs(true, async (err) => {
+      if (err) say('The browser keeps no files for this page: ' + err);
+      if (test.started === 1 && folderNames().length === 0) {
+        try {
+          const response = await fetch('map.txt');
+          if (response.ok) {
+            FS.writeFile(Folder + '/map.txt', new Uint8Array(await response.arrayBuffer()));
+            await new Promise((done) => FS.syncfs(false, done));
+          }
+        } catch (e) {
+          say('The sample level could not be fetched: ' + e);
+        }
+      }
+      if (test.started === 1) {
+        for (const name of folderNames())
+          if (name.endsWith('.rescue'))
+            say('Edits not saved last time are kept in ' + name + ': open it with o and its name.');
+      }
+      refreshFiles();
+      m.removeRunDependency('folder');
+    });
+  }
+
+  function text(bytes) {
+    let s = '';
+    for (const b of bytes) s += String.fromCharCode(b);
+    return s;
+  }
+
+  const cover = document.getElementById('cover');
+  const end = document.getElementById('end');
+
+  function ended(code) {
+    test.running = false;
+    leftHeld = false;
+    const lines = output.join('').split('\n').filter((l) => l.trim() !== '');
+    test.exitCode = code;
+    test.endMessage = lines.join('\n');
+    document.getElementById('end-code').textContent =
+      'The editor ended with exit code ' + code + '.';
+    document.getElementById('end-message').textContent = test.endMessage;
+    end.hidden = false;
+    refreshFiles();
+  }
+
+  function run() {
+    ++test.started;
+    output = [];
+    test.exitCode = null;
+    test.endMessage = '';
+    end.hidden = true;
+    test.running = true;
+    const page = { events: [], waker: null, present, tone, fullscreen, ended,
+                   title: (t) => { document.title = t; },
+                   output: (stream, bytes) => { output.push(text(bytes)); } };
+    VurnModule({
+      page,
+      noExitRuntime: true,
+      preRun: [(m) => { module = m; loadFolder(m); }],
+      print: () => {},
+      printErr: (t) => console.warn(t),
+    });
+  }
+
+  function start() {
+    if (cover.hidden) return;
+    cover.hidden = true;
+    unlockAudio();
+    run();
+  }
+  cover.addEventListener('click', start);
+  document.getElementById('again').addEventListener('click', (e) => {
+    e.currentTarget.blur();
+    unlockAudio();
+    run();
+  });
+})();

@@ -1,0 +1,53 @@
+// The headless twin for the browser tests: runs the editor in the current
+// folder on a script of key codes and pointer events, writes the frame it
+// presented last as 640 x 480 colour numbers, and says on standard output
+// how the run ended, as lines a test reads.
+//
+//   vurn_web_twin FRAME-FILE ENTRY...
+//   ENTRY: a key code 0..255, "break", or "pointer:KIND:X:Y" (KIND 1 left
+//   press, 2 left move, 3 left release, 4 right press)
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "editor/Editor.h"
+#include "map/MapModel.h"
+#include "platform/headless/Headless.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fputs("usage: vurn_web_twin FRAME-FILE ENTRY...\n", stderr);
+    return 2;
+  }
+  HeadlessReset();
+  ResetMapModel();
+  for (int i = 2; i < argc; ++i) {
+    std::string entry = argv[i];
+    int kind = 0, x = 0, y = 0;
+    if (entry == "break") {
+      HeadlessKeys({ScriptBreak});
+    } else if (std::sscanf(entry.c_str(), "pointer:%d:%d:%d", &kind, &x, &y) == 3) {
+      HeadlessPointer(static_cast<InputKind>(kind), x, y);
+    } else {
+      HeadlessKeys({std::atoi(entry.c_str())});
+    }
+  }
+  int code = HeadlessRun(+[] { ProgramMain("map.txt"); });
+
+  std::FILE* out = std::fopen(argv[1], "wb");
+  if (!out || std::fwrite(HeadlessLastFrame, sizeof HeadlessLastFrame, 1, out) != 1 ||
+      std::fclose(out) != 0) {
+    std::fprintf(stderr, "vurn_web_twin: %s: cannot write the frame\n", argv[1]);
+    return 1;
+  }
+  std::printf("exit %d\n", code);
+  std::printf("title %s\n", HeadlessTitle.c_str());
+  for (const HeadlessTone& t : HeadlessTones)
+    std::printf("tone %d %ld %ld\n", t.Hertz, t.StartMs, t.LengthMs);
+  std::string stdoutText(HeadlessStdout.begin(), HeadlessStdout.end());
+  for (char& c : stdoutText)
+    if (c == '\n' || c == '\r') c = ' ';
+  std::printf("stdout %s\n", stdoutText.c_str());
+  return 0;
+}
