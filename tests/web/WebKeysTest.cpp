@@ -13,12 +13,12 @@
 namespace {
 // One physical key on a US layout, as both sides see it.
 struct PhysicalKey {
-  std::string Code;           // KeyboardEvent.code
-  SDL_Scancode Scan;          // SDL's place
-  SDL_Keycode Sym;            // SDL's layout key
+  std::string Code;            // KeyboardEvent.code
+  SDL_Scancode Scan;           // SDL's place
+  SDL_Keycode Sym;             // SDL's layout key
   std::string Plain, Shifted;  // KeyboardEvent.key without and with Shift (or the lock)
-  bool Letter = false;        // Caps Lock acts on it
-  bool Keypad = false;        // Plain is its digit, Shifted its key without Num Lock
+  bool Letter = false;         // Caps Lock acts on it
+  bool Keypad = false;         // Plain is its digit, Shifted its key without Num Lock
 };
 
 std::vector<PhysicalKey> Keys() {

@@ -80,9 +80,11 @@ class Browser:
         if audio:
             args.append('--autoplay-policy=no-user-gesture-required')
         args.append('about:blank')
+        port_file = os.path.join(self.profile, 'DevToolsActivePort')
+        if os.path.exists(port_file):  # left by the profile's last browser
+            os.unlink(port_file)
         self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
-        port_file = os.path.join(self.profile, 'DevToolsActivePort')
 
         def port():
             if self.process.poll() is not None:

@@ -37,15 +37,15 @@ struct KeypadKey {
   std::string_view Code, Stands;
 };
 constexpr KeypadKey KeypadKeys[] = {
-    {"Numpad8", "ArrowUp"},   {"Numpad2", "ArrowDown"}, {"Numpad4", "ArrowLeft"},
-    {"Numpad6", "ArrowRight"}, {"Numpad7", "Home"},      {"Numpad1", "End"},
-    {"Numpad9", "PageUp"},    {"Numpad3", "PageDown"},  {"Numpad0", "Insert"},
+    {"Numpad8", "ArrowUp"},      {"Numpad2", "ArrowDown"}, {"Numpad4", "ArrowLeft"},
+    {"Numpad6", "ArrowRight"},   {"Numpad7", "Home"},      {"Numpad1", "End"},
+    {"Numpad9", "PageUp"},       {"Numpad3", "PageDown"},  {"Numpad0", "Insert"},
     {"NumpadDecimal", "Delete"}, {"Numpad5", ""},  // prints no key of its own
 };
 
 constexpr std::string_view ModifierAndLockCodes[] = {
-    "ControlLeft", "ControlRight", "ShiftLeft", "ShiftRight", "AltLeft",    "AltRight",
-    "MetaLeft",    "MetaRight",    "OSLeft",    "OSRight",    "CapsLock",   "NumLock",
+    "ControlLeft", "ControlRight", "ShiftLeft", "ShiftRight", "AltLeft",  "AltRight",
+    "MetaLeft",    "MetaRight",    "OSLeft",    "OSRight",    "CapsLock", "NumLock",
     "ScrollLock",  "Pause",        "Lang1",     "Lang2",      "KanaMode",
 };
 
@@ -82,8 +82,8 @@ WebKeyCodes GiveText(std::string_view key) {
 bool IsModifierOrLock(std::string_view key, std::string_view code) {
   for (std::string_view c : ModifierAndLockCodes)
     if (c == code) return true;
-  return key == "AltGraph" || key == "Shift" || key == "Control" || key == "Alt" ||
-         key == "Meta" || key == "CapsLock" || key == "NumLock";
+  return key == "AltGraph" || key == "Shift" || key == "Control" || key == "Alt" || key == "Meta" ||
+         key == "CapsLock" || key == "NumLock";
 }
 
 // The letter a key stands for: its layout's letter, else its position's.
@@ -102,8 +102,7 @@ bool TypesDigit(std::string_view key) {
 
 // Digit1..Digit9, Digit0 as 0..9, as the PC counts them; -1 for others.
 int DigitRowIndex(std::string_view code) {
-  if (code.size() != 6 || code.substr(0, 5) != "Digit" || code[5] < '0' || code[5] > '9')
-    return -1;
+  if (code.size() != 6 || code.substr(0, 5) != "Digit" || code[5] < '0' || code[5] > '9') return -1;
   return code[5] == '0' ? 9 : code[5] - '1';
 }
 

@@ -70,7 +70,10 @@ mergeInto(LibraryManager.library, {
   vurn_sync__deps: ['$Asyncify'],
   vurn_sync: function() {
     return Asyncify.handleSleep(function(wakeUp) {
-      FS.syncfs(false, function(err) { wakeUp(err ? 0 : 1); });
+      FS.syncfs(false, function(err) {
+        Module.page.synced(!err);
+        wakeUp(err ? 0 : 1);
+      });
     });
   },
 

@@ -20,6 +20,28 @@
     running: false,
     palette: null,     // the 16 colours as 0xRRGGBB
     started: 0,        // runs started
+    kept: 0,           // the program's syncs to storage that the browser confirmed
+    // The names in the editor's folder, and a file's bytes as base64.
+    files() { return folderNames(); },
+    audioState() { return audio ? audio.state : 'none'; },
+    readFile(name) { return bytesToBase64(fs().readFile(Folder + '/' + name)); },
+    // A file's bytes as IndexedDB holds them (base64), or null.
+    stored(name) {
+      return new Promise((resolve, reject) => {
+        const open = indexedDB.open(Folder);
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const db = open.result;
+          if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); resolve(null); return; }
+          const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(Folder + '/' + name);
+          get.onsuccess = () => {
+            db.close();
+            resolve(get.result && get.result.contents ? bytesToBase64(get.result.contents) : null);
+          };
+          get.onerror = () => { db.close(); reject(get.error); };
+        };
+      });
+    },
     // The canvas read back as colour numbers (255 where no colour fits), base64.
     screen() {
       const data = context.getImageData(0, 0, 640, 480).data;
@@ -39,6 +61,13 @@
       return btoa(text);
     },
   });
+
+  function bytesToBase64(bytes) {
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 4096)
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 4096));
+    return btoa(text);
+  }
 
   let module = null;   // the running instance
   let audio = null;    // the AudioContext, made on the first click or key
@@ -280,11 +309,6 @@
           say('The sample level could not be fetched: ' + e);
         }
       }
-      if (test.started === 1) {
-        for (const name of folderNames())
-          if (name.endsWith('.rescue'))
-            say('Edits not saved last time are kept in ' + name + ': open it with o and its name.');
-      }
       refreshFiles();
       m.removeRunDependency('folder');
     });
@@ -298,6 +322,26 @@
 
   const cover = document.getElementById('cover');
   const end = document.getElementById('end');
+
+  // Rescue copies in storage, told about as the page opens.
+  function tellRescues() {
+    const open = indexedDB.open(Folder);
+    open.onsuccess = () => {
+      const db = open.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); return; }
+      const keys = db.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
+      keys.onsuccess = () => {
+        db.close();
+        for (const path of keys.result) {
+          const name = String(path).slice(Folder.length + 1);
+          if (name.endsWith('.rescue') && !name.includes('/'))
+            say('Edits not saved last time are kept in ' + name + ': open it with o and its name.');
+        }
+        test.rescuesTold = true;
+      };
+    };
+  }
+  tellRescues();
 
   function ended(code) {
     test.running = false;
@@ -320,6 +364,7 @@
     end.hidden = true;
     test.running = true;
     const page = { events: [], waker: null, present, tone, fullscreen, ended,
+                   synced: (ok) => { if (ok) ++test.kept; refreshFiles(); },
                    title: (t) => { document.title = t; },
                    output: (stream, bytes) => { output.push(text(bytes)); } };
     VurnModule({
