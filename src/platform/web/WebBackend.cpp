@@ -132,6 +132,9 @@ void ShowWindowTitle(std::string_view title) {
     for (std::size_t k = 0; k < length; ++k) shown[n++] = title[i++];
   }
   shown[n] = '\0';
+  static char last[1024] = "VURN map maker";
+  if (std::strcmp(shown, last) == 0) return;
+  std::memcpy(last, shown, n + 1);
   vurn_title(shown);
 }
 

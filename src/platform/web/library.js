@@ -9,6 +9,7 @@ mergeInto(LibraryManager.library, {
     return Asyncify.handleSleep(function(wakeUp) {
       var page = Module.page;
       if (page.events.length) { wakeUp(0); return; }
+      page.waiting();
       var done = false, timer = 0;
       var wake = function() {
         if (done) return;

@@ -143,8 +143,17 @@
   // ---- Input, queued for the program ----
   function queue(event) {
     if (!module || !test.running) return;
-    module.page.events.push(event);
-    if (module.page.waker) module.page.waker();
+    const page = module.page;
+    page.events.push(event);
+    // The program wakes once the events of this task are all queued, so that
+    // keys typed ahead are taken together, with one frame after them.
+    if (page.waker && !page.wakeQueued) {
+      page.wakeQueued = true;
+      queueMicrotask(() => {
+        page.wakeQueued = false;
+        if (page.waker) page.waker();
+      });
+    }
   }
 
   const ModifierOnly = ['Shift', 'Control', 'Alt', 'Meta', 'AltGraph', 'CapsLock', 'NumLock'];
@@ -365,6 +374,7 @@
     test.running = true;
     const page = { events: [], waker: null, present, tone, fullscreen, ended,
                    synced: (ok) => { if (ok) ++test.kept; refreshFiles(); },
+                   waiting: () => { if (test.onWait) test.onWait(); },
                    title: (t) => { document.title = t; },
                    output: (stream, bytes) => { output.push(text(bytes)); } };
     VurnModule({
