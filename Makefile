@@ -68,10 +68,10 @@ uninstall:
 	DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(INSTALL_BUILD)/install_manifest.txt \
 	  -P cmake/Uninstall.cmake
 
-# Speed, memory and system-call figures against their goals, as one table
+# Speed, memory and system-call figures against their goals, as one table,
+# with the page in headless Chromium
 # (Release build in build-bench; the window parts run on a private Xvfb).
-bench:
-	@./scripts/install-deps
+bench: web
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release
 	cmake --build build-bench -j $(JOBS) --target vurnmap vurn_bench vurn_bench_sdl \
 	  vurn_bench_present vurn_bare_window vurn_window_probe

@@ -109,6 +109,7 @@
     }
     for (let i = 0; i < 640 * 480; ++i) pixels[i] = colours[frame[i] & 15];
     context.putImageData(image, 0, 0);
+    if (!test.frames) test.firstFrameAt = performance.now();
     ++test.frames;
   }
 
@@ -138,6 +139,7 @@
     toneEndAt = at + lengthMs / 1000;
     toneEndMs = startMs + lengthMs;
     test.tones.push({ hertz: oscillator.frequency.value, startMs, lengthMs, type: oscillator.type });
+    if (test.tones.length === 37) test.bannerAt = performance.now();
   }
 
   // ---- Input, queued for the program ----
@@ -319,6 +321,7 @@
         }
       }
       refreshFiles();
+      test.ready = true;  // main may start
       m.removeRunDependency('folder');
     });
   }
@@ -365,22 +368,33 @@
     refreshFiles();
   }
 
-  function run() {
+  // A run of the program. The first is made as the page opens, so that the
+  // module is fetched, compiled and its folder loaded while the cover waits
+  // for the click that unlocks sound; main starts at that click.
+  let releaseCover = null;
+  function run(behindCover) {
     ++test.started;
     output = [];
     test.exitCode = null;
     test.endMessage = '';
     end.hidden = true;
-    test.running = true;
+    test.running = !behindCover;
     const page = { events: [], waker: null, present, tone, fullscreen, ended,
                    synced: (ok) => { if (ok) ++test.kept; refreshFiles(); },
-                   waiting: () => { if (test.onWait) test.onWait(); },
+                   waiting: () => { test.idle = true; if (test.onWait) test.onWait(); },
                    title: (t) => { document.title = t; },
                    output: (stream, bytes) => { output.push(text(bytes)); } };
     VurnModule({
       page,
       noExitRuntime: true,
-      preRun: [(m) => { module = m; loadFolder(m); }],
+      preRun: [(m) => {
+        module = m;
+        loadFolder(m);
+        if (behindCover && !test.running) {
+          m.addRunDependency('cover');
+          releaseCover = () => m.removeRunDependency('cover');
+        }
+      }],
       print: () => {},
       printErr: (t) => console.warn(t),
     });
@@ -388,14 +402,18 @@
 
   function start() {
     if (cover.hidden) return;
+    test.startedAt = performance.now();
     cover.hidden = true;
     unlockAudio();
-    run();
+    test.running = true;
+    test.releasedAt = performance.now();  // after the audio's start, which takes its time
+    if (releaseCover) releaseCover();  // else the pre-run step, yet to come, sees the click
   }
   cover.addEventListener('click', start);
   document.getElementById('again').addEventListener('click', (e) => {
     e.currentTarget.blur();
     unlockAudio();
-    run();
+    run(false);
   });
+  run(true);
 })();
