@@ -38,6 +38,10 @@ constexpr long KeepEveryMs = 500;     // every stroke is in storage within a sec
 constexpr long KeepSliceMs = 250;     // an idle wait looks this often whether a keep is due
 
 uint8_t Frame[FrameHeight][FrameWidth];
+// The program's clock moves when it waits, as a timer tick would: the work
+// between two waits takes no time, so a wait's end is reckoned from the
+// same moment as what the program did just before it.
+long ClockMs = 0;
 bool InputArrived = false;    // a key code, pointer event or break came during this wait
 bool InputSinceKeep = false;  // something may have changed since the last keep point
 long LastKeepMs = 0;
@@ -106,6 +110,7 @@ void OpenPlatform(const WindowSettings&) {
     std::fprintf(stderr, "vurnmap: the browser's storage is not available\n");
     EndProgram(1);
   }
+  ClockMs = static_cast<long>(vurn_now_ms());
   FrameChanged = true;
 }
 
@@ -181,11 +186,13 @@ void BackendWait(long timeoutMs) {
       if (left < slice) slice = left;
     }
     vurn_wait(static_cast<int>(slice));
+    ClockMs = static_cast<long>(vurn_now_ms());
     TakeEvents();
   }
 }
 
 void BackendPoll() {
+  ClockMs = static_cast<long>(vurn_now_ms());
   TakeEvents();
 }
 
@@ -194,11 +201,12 @@ void BackendPoll() {
 void BackendWaitForDescriptor(int fd, short) {
   PresentIfChanged();
   if (fd < 0) vurn_wait(100);
+  ClockMs = static_cast<long>(vurn_now_ms());
   TakeEvents();
 }
 
 long BackendNowMs() {
-  return static_cast<long>(vurn_now_ms());
+  return ClockMs;
 }
 
 uint64_t BackendClockSeed() {
