@@ -137,7 +137,9 @@ constexpr int Break = -2;
 // What the window gives: the key's codes, or the text the system typed
 // behind it, and the break.
 std::vector<int> WindowOutcome(const PhysicalKey& k, uint16_t mod, const std::string& typed) {
-  KeyCodes codes = TranslateKey(k.Sym, k.Scan, mod);
+  // The system types a character behind a key without Ctrl or Alt that has one.
+  bool types = !(mod & (KMOD_CTRL | KMOD_ALT)) && !(mod & KMOD_GUI) && typed.size() == 1;
+  KeyCodes codes = TranslateKey(k.Sym, k.Scan, mod, types ? typed.c_str() : nullptr);
   std::vector<int> got;
   if (codes.TextFollows) {
     uint8_t text[8];

@@ -12,7 +12,6 @@
 #include <string>
 
 #include "editor/Editor.h"
-#include "map/MapModel.h"
 #include "platform/headless/Headless.h"
 
 int main(int argc, char** argv) {
@@ -20,8 +19,7 @@ int main(int argc, char** argv) {
     std::fputs("usage: vurn_web_twin FRAME-FILE ENTRY...\n", stderr);
     return 2;
   }
-  HeadlessReset();
-  ResetMapModel();
+  ResetProgram();
   for (int i = 2; i < argc; ++i) {
     std::string entry = argv[i];
     int kind = 0, x = 0, y = 0;

@@ -205,6 +205,9 @@ void BackendWaitForDescriptor(int fd, short) {
   TakeEvents();
 }
 
+// A module instance runs the program once; the page makes a new one to start again.
+void BackendReset() {}
+
 long BackendNowMs() {
   return ClockMs;
 }
