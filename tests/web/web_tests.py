@@ -211,6 +211,11 @@ KEY_SEQUENCES = {
                                         Key('p', 'KeyP', [0, 25], ALT)],
     'Alt-D paints, Ctrl-Left saves': [char_key('6'), Key('d', 'KeyD', [0, 32], ALT), LEFT,
                                       Key('ArrowLeft', 'ArrowLeft', [0, 115], CTRL)],
+    'fullscreen keys never reach the program': [Key('F11', 'F11', []),
+                                                Key('Enter', 'Enter', [], ALT), RIGHT,
+                                                Key('F11', 'F11', [], SHIFT)],
+    'Escape and Tab do nothing on the map': [Key('Escape', 'Escape', [27]),
+                                             Key('Tab', 'Tab', [9]), DOWN],
     'End opens': [Key('End', 'End', [0, 79])] + typed('nosuch'),
     'save dialog lines': [char_key('s')] + typed('12') + [Key('Backspace', 'Backspace', [8]),
                                                         char_key('5'), ENTER] + typed('3'),
@@ -234,6 +239,44 @@ def PicturesAfterEachKeyAreTheTwins():
         done.append(name)
         page.browser.close()
     expect_equal(done, list(KEY_SEQUENCES), 'the sequences run')
+
+
+# Viewport sizes (CSS pixels, beside the files panel) and device pixel
+# ratios, with the whole scale the picture must take.
+SCALE_CASES = [
+    (1024, 768, 1, 1),
+    (1600, 1100, 1, 2),
+    (1024, 768, 2, 2),
+    (1100, 800, 1.5, 1),
+    (1600, 1100, 2, 4),
+    (700, 400, 1, 1),   # smaller than the picture: never below 1
+]
+
+
+@test
+def PictureIsScaledByWholeNumbersAndCentred():
+    page = Page()
+    b = page.browser
+    for width, height, ratio, scale in SCALE_CASES:
+        b.send('Emulation.setDeviceMetricsOverride', width=width, height=height,
+               deviceScaleFactor=ratio, mobile=False)
+        what = '%dx%d at %s' % (width, height, ratio)
+        expected = [640 * scale / ratio, 480 * scale / ratio]
+
+        def size():
+            left, top, w, h = b.canvas_rect()
+            # Layout rounds to 1/64 of a CSS pixel.
+            return abs(w - expected[0]) < 0.05 and abs(h - expected[1]) < 0.05
+        poll_until(what + ': the canvas at scale %d' % scale, size)
+        left, top, w, h = b.canvas_rect()
+        stage = b.evaluate('(() => { const r = document.getElementById("stage")'
+                           '.getBoundingClientRect(); return [r.left, r.top, r.width,'
+                           ' r.height]; })()')
+        if w <= stage[2] and h <= stage[3]:
+            check(abs((left - stage[0]) * 2 + w - stage[2]) <= 1 and
+                  abs((top - stage[1]) * 2 + h - stage[3]) <= 1, what + ': centred')
+        expect_equal(b.evaluate('getComputedStyle(document.getElementById("screen"))'
+                                '.imageRendering'), 'pixelated', what + ': crisp pixels')
 
 
 @test
