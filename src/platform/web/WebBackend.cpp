@@ -34,8 +34,10 @@ namespace {
 constexpr int FrameWidth = 640;
 constexpr int FrameHeight = 480;
 constexpr char Folder[] = "/levels";  // the browser's storage, mounted and loaded by page.js
-constexpr long KeepEveryMs = 500;     // every stroke is in storage within a second
-constexpr long KeepSliceMs = 250;     // an idle wait looks this often whether a keep is due
+// Every stroke is in storage within a second: once the input pauses for a
+// slice, or at the latest this long after the first input not yet kept.
+constexpr long KeepSliceMs = 250;
+constexpr long KeepLatestMs = 700;
 
 uint8_t Frame[FrameHeight][FrameWidth];
 // The program's clock moves when it waits, as a timer tick would: the work
@@ -44,7 +46,7 @@ uint8_t Frame[FrameHeight][FrameWidth];
 long ClockMs = 0;
 bool InputArrived = false;    // a key code, pointer event or break came during this wait
 bool InputSinceKeep = false;  // something may have changed since the last keep point
-long LastKeepMs = 0;
+long FirstUnkeptInputMs = 0;
 bool ToneSounding = false;
 int ToneHertz = 0;
 long ToneStartMs = 0;
@@ -84,16 +86,18 @@ void TakeEvents() {
       InputArrived = true;
     }
   }
-  if (InputArrived) InputSinceKeep = true;
+  if (InputArrived && !InputSinceKeep) {
+    InputSinceKeep = true;
+    FirstUnkeptInputMs = BackendNowMs();
+  }
 }
 
-// Puts the edits in storage when some may have come since the last time;
-// a closed tab runs no end hook.
-void KeepIfDue() {
-  long now = BackendNowMs();
-  if (!InputSinceKeep || now - LastKeepMs < KeepEveryMs) return;
+// Puts the edits in storage when some may have come since the last time
+// (a closed tab runs no end hook): in a pause of the input, so that keys
+// typed ahead are not held up by the storage, or when it is overdue.
+void KeepIfDue(bool pause) {
+  if (!InputSinceKeep || (!pause && BackendNowMs() - FirstUnkeptInputMs < KeepLatestMs)) return;
   InputSinceKeep = false;
-  LastKeepMs = now;
   RunKeepHooks();
   vurn_sync();
 }
@@ -178,7 +182,7 @@ void BackendWait(long timeoutMs) {
   TakeEvents();
   // Keys already waiting end only an open-ended wait, as in the window.
   while (!InputArrived && !BreakPending && !(timeoutMs < 0 && KeysWaiting())) {
-    KeepIfDue();
+    KeepIfDue(false);
     long slice = KeepSliceMs;
     if (timeoutMs >= 0) {
       long left = timeoutMs - (BackendNowMs() - start);
@@ -188,6 +192,7 @@ void BackendWait(long timeoutMs) {
     vurn_wait(static_cast<int>(slice));
     ClockMs = static_cast<long>(vurn_now_ms());
     TakeEvents();
+    if (!InputArrived && slice == KeepSliceMs) KeepIfDue(true);
   }
 }
 
