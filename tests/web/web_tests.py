@@ -406,6 +406,75 @@ def ClosedTabLeavesARescueThatTheNextVisitTells():
     check('map.txt.rescue' not in page.evaluate('vurnTest.files()'), 'no rescue in the folder')
 
 
+# A folder of the computer as the folder picker gives it, held in memory:
+# window.fakeDisk maps each name to its bytes.
+FAKE_FOLDER = '''(() => {
+  window.fakeDisk = new Map();
+  const fileHandle = (name) => ({
+    kind: 'file', name,
+    async getFile() { return new File([window.fakeDisk.get(name)], name); },
+    async createWritable() {
+      const parts = [];
+      return {
+        async write(data) { parts.push(new Uint8Array(data)); },
+        async close() {
+          const size = parts.reduce((n, p) => n + p.length, 0);
+          const all = new Uint8Array(size);
+          let at = 0;
+          for (const p of parts) { all.set(p, at); at += p.length; }
+          window.fakeDisk.set(name, all);
+        },
+      };
+    },
+  });
+  window.fakeFolder = {
+    kind: 'directory', name: 'levels-on-disk',
+    async *entries() { for (const name of window.fakeDisk.keys()) yield [name, fileHandle(name)]; },
+    async getFileHandle(name, options) {
+      if (!window.fakeDisk.has(name)) {
+        if (!options || !options.create) throw new DOMException('no file', 'NotFoundError');
+        window.fakeDisk.set(name, new Uint8Array(0));
+      }
+      return fileHandle(name);
+    },
+    async removeEntry(name) { window.fakeDisk.delete(name); },
+  };
+})()'''
+
+
+def fake_disk(page, name):
+    value = page.evaluate('(() => { const b = window.fakeDisk.get(%r); return b ? '
+                          'btoa(String.fromCharCode.apply(null, b)) : null; })()' % name)
+    return base64.b64decode(value) if value is not None else None
+
+
+@test
+def AFolderOfTheComputerIsWorkedInDirectly():
+    page = Page()
+    page.evaluate(FAKE_FOLDER)
+    lines = sample_map().split(b'\n')
+    level = b'\n'.join([lines[0]] + lines[1:41][::-1] + lines[41:])
+    page.evaluate('window.fakeDisk.set("map.txt", Uint8Array.from(atob(%r), c => c.charCodeAt(0)))'
+                  % base64.b64encode(level).decode())
+    page.evaluate('vurnTest.startInFolder(window.fakeFolder)')
+    page.banner_done()
+    files = {'map.txt': level}
+    keys = [ENTER, char_key('2'), SPACE]
+    page.press_all(keys)
+    page.wait_for_picture(twin(codes_of(keys), files).frame, "the folder's map, edited")
+    save = [char_key('s')] + typed('9') + [ENTER] + typed('1') + [ENTER] + typed('map.txt') + [ENTER]
+    page.press_all(save)
+    run = twin(codes_of(keys + save), files)
+    page.wait_for_picture(run.frame, 'after the save')
+    expected = run.file('map.txt')
+    poll_until('the save in the folder', lambda: fake_disk(page, 'map.txt') == expected)
+    # Only the map is in the folder: the save's new file went with its rename.
+    poll_until('no other file in the folder',
+               lambda: page.evaluate('Array.from(window.fakeDisk.keys())') == ['map.txt'])
+    check(page.evaluate('document.getElementById("folder-name").textContent')
+          .find('levels-on-disk') >= 0, 'the panel names the folder')
+
+
 # Ends: the keys after the banner, the exit code, and the twin's run.
 END_CASES = {
     'quit': ([ENTER, char_key('q')], 0),

@@ -302,9 +302,69 @@
 
   // Mounts the folder and loads it from storage before main runs; the sample
   // level goes in on the first visit, and rescue copies are told about.
+  // ---- A real folder of the computer (Chromium's folder picker) ----
+  // The folder's files are read into memory at the start; every sync of
+  // the program (a save's flush, the keep points, the end) writes the files
+  // that changed back to the folder and takes away the ones that went, and
+  // the save waits until the folder has them.
+  let diskFolder = null;
+  let diskWritten = new Map();  // name -> the time of the bytes the folder holds
+  let diskQueue = Promise.resolve();
+
+  async function writeBack(FS) {
+    const names = folderNames();
+    for (const name of names) {
+      const time = FS.stat(Folder + '/' + name).mtime.getTime();
+      if (diskWritten.get(name) === time) continue;
+      const handle = await diskFolder.getFileHandle(name, { create: true });
+      const writable = await handle.createWritable();
+      await writable.write(FS.readFile(Folder + '/' + name));
+      await writable.close();
+      diskWritten.set(name, time);
+    }
+    for (const name of Array.from(diskWritten.keys())) {
+      if (names.includes(name)) continue;
+      diskWritten.delete(name);
+      try { await diskFolder.removeEntry(name); } catch (e) { /* gone already */ }
+    }
+  }
+
+  function diskFileSystem(FS) {
+    return Object.assign({}, FS.filesystems.MEMFS, {
+      syncfs(mount, populate, callback) {
+        diskQueue = diskQueue.then(() => writeBack(FS)).then(() => callback(null),
+                                                             (e) => callback(e));
+      },
+    });
+  }
+
+  async function readDiskFolder(FS) {
+    diskWritten = new Map();
+    for await (const [name, handle] of diskFolder.entries()) {
+      if (handle.kind !== 'file' || name.includes('/')) continue;
+      const file = await handle.getFile();
+      FS.writeFile(Folder + '/' + name, new Uint8Array(await file.arrayBuffer()));
+      diskWritten.set(name, FS.stat(Folder + '/' + name).mtime.getTime());
+    }
+  }
+
   function loadFolder(m) {
     const FS = m.FS;
     FS.mkdir(Folder);
+    if (diskFolder) {
+      FS.mount(diskFileSystem(FS), {}, Folder);
+      m.addRunDependency('folder');
+      readDiskFolder(FS).then(() => {
+        for (const name of folderNames())
+          if (name.endsWith('.rescue'))
+            say('Edits not saved last time are kept in ' + name + ': open it with o and its name.');
+      }, (e) => say('The folder could not be read: ' + e)).then(() => {
+        refreshFiles();
+        test.ready = true;
+        m.removeRunDependency('folder');
+      });
+      return;
+    }
     FS.mount(FS.filesystems.IDBFS, {}, Folder);
     m.addRunDependency('folder');
     FS.syncfs(true, async (err) => {
@@ -409,7 +469,34 @@
     test.releasedAt = performance.now();  // after the audio's start, which takes its time
     if (releaseCover) releaseCover();  // else the pre-run step, yet to come, sees the click
   }
-  cover.addEventListener('click', start);
+  cover.addEventListener('click', (e) => {
+    if (e.target.closest('.disk-folder')) return;
+    start();
+  });
+
+  // Starts (or starts again) in a folder of the computer, in a run of its own.
+  function startInFolder(handle) {
+    diskFolder = handle;
+    document.getElementById('folder-name').textContent =
+      'Working in the folder ' + handle.name + ' of this computer.';
+    cover.hidden = true;
+    unlockAudio();
+    test.startedAt = test.releasedAt = performance.now();
+    run(false);
+  }
+  test.startInFolder = startInFolder;
+  for (const button of document.querySelectorAll('.disk-folder')) {
+    if (!window.showDirectoryPicker) continue;
+    button.hidden = false;
+    button.addEventListener('click', async (e) => {
+      e.currentTarget.blur();
+      try {
+        startInFolder(await window.showDirectoryPicker({ mode: 'readwrite' }));
+      } catch (err) {
+        if (err.name !== 'AbortError') say('No folder: ' + err.message);
+      }
+    });
+  }
   document.getElementById('again').addEventListener('click', (e) => {
     e.currentTarget.blur();
     unlockAudio();
