@@ -47,5 +47,9 @@ int main(int argc, char** argv) {
   for (char& c : stdoutText)
     if (c == '\n' || c == '\r') c = ' ';
   std::printf("stdout %s\n", stdoutText.c_str());
+  std::string stderrText(HeadlessStderr, HeadlessStderrLength);
+  for (char& c : stderrText)
+    if (c == '\n' || c == '\r') c = ' ';
+  std::printf("stderr %s\n", stderrText.c_str());
   return 0;
 }

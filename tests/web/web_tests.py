@@ -83,6 +83,7 @@ class TwinRun:
         self.title = ''
         self.tones = []
         self.stdout = ''
+        self.stderr = ''
         for line in lines:
             word, _, rest = line.partition(' ')
             if word == 'exit':
@@ -93,6 +94,8 @@ class TwinRun:
                 self.tones.append([int(v) for v in rest.split()])
             elif word == 'stdout':
                 self.stdout = rest
+            elif word == 'stderr':
+                self.stderr = rest
 
     def file(self, name):
         with open(os.path.join(self.folder, name), 'rb') as f:
@@ -281,7 +284,20 @@ def PictureIsScaledByWholeNumbersAndCentred():
 
 @test
 def MouseStrokesAndUndoAreTheTwins():
+    mouse_strokes_and_undo(None)
+
+
+@test
+def MouseStrokesAndUndoAreTheTwinsOnAScaledPicture():
+    mouse_strokes_and_undo((1600, 1100, 1.5))  # scale 3 at 1.5 device pixels a pixel
+
+
+def mouse_strokes_and_undo(viewport):
     page = Page()
+    if viewport:
+        width, height, ratio = viewport
+        page.browser.send('Emulation.setDeviceMetricsOverride', width=width, height=height,
+                          deviceScaleFactor=ratio, mobile=False)
     page.start()
     page.banner_done()
     page.press(ENTER)
@@ -478,6 +494,9 @@ def AFolderOfTheComputerIsWorkedInDirectly():
 # Ends: the keys after the banner, the exit code, and the twin's run.
 END_CASES = {
     'quit': ([ENTER, char_key('q')], 0),
+    'quit with edits': ([ENTER, char_key('2'), SPACE, char_key('q')], 0),
+    'error stop with edits': ([ENTER, char_key('2'), SPACE, char_key('o')] + typed('nosuch.txt')
+                              + [ENTER], 2),
     'PgDn quits': ([ENTER, Key('PageDown', 'PageDown', [0, 81])], 0),
     'file not found': ([ENTER, char_key('o')] + typed('nosuch.txt') + [ENTER], 2),
     'not a number': ([ENTER, char_key('s')] + typed('12o') + [ENTER], 106),
@@ -498,10 +517,14 @@ def EndsShowTheirExitCodesAndMessages():
         run = twin(entries)
         expect_equal(got, code, name + ': the exit code')
         expect_equal(run.exit_code, code, name + ': the twin\'s exit code')
-        stop = run.stdout.strip()
-        if stop:
-            check(stop in message.replace('\n', ' '),
-                  '%s: the page says %r, not the stop %r' % (name, message, stop))
+        # The stop's message and the causes on standard error, as the twin's.
+        for said in (run.stdout.strip(), run.stderr.strip()):
+            if said:
+                check(said in message.replace('\n', ' '),
+                      '%s: the page says %r, not %r' % (name, message, said))
+        if 'edits' in name:
+            expect_equal(stored(page, 'map.txt.rescue'), run.file('map.txt.rescue'),
+                         name + ': the rescue in storage')
         check(page.evaluate('!document.getElementById("end").hidden'), name + ': the end shows')
         page.browser.close()
 
