@@ -1,99 +1,186 @@
 #include "map/Rescue.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "map/MapFile.h"
 #include "map/MapModel.h"
-#include "platform/Files.h"
+#include "platform/FilePaths.h"
+#include "platform/SafeWrite.h"
 #include "runtime/Process.h"
 
 namespace {
-constexpr char Suffix[] = ".rescue";
-char RescueName[80 + sizeof Suffix];
-uint8_t RescueBytes[MapFileMaxSize];
-// The copy kept while the program runs (KeepRescue): its name and bytes.
-char KeptName[80 + sizeof Suffix];
-uint8_t KeptBytes[MapFileMaxSize];
-int KeptSize = 0;
+constexpr int FreeNameTries = 1000;  // .rescue, .rescue.1 ... .rescue.999
+
+struct RescueState {
+  char MapPath[PATH_MAX];  // the map file whose copy it is ("" for the standard streams)
+  char Name[PATH_MAX];     // the name the copy took, or tried last
+  uint8_t Bytes[MapFileMaxSize];
+  SafeWrite Writer;
+  // The copy that the keep points write while the program runs, which the
+  // end then brings up to date rather than taking a name beside it.
+  bool Kept;
+  char KeptMapPath[PATH_MAX];
+  char KeptName[PATH_MAX];
+  uint8_t KeptBytes[MapFileMaxSize];
+  int KeptSize;
+};
+RescueState Rescue = {};
 
 void Say(const char* text) {
   WriteStandardError(text, std::strlen(text));
 }
 
-// The rescue's name for the file the map was last loaded from or saved to.
-void NameRescue() {
-  std::string_view name = MapInFileName();
-  if (name.empty()) name = "stdin";
-  std::size_t length = name.size() < 80 ? name.size() : 80;
-  std::memcpy(RescueName, name.data(), length);
-  std::memcpy(RescueName + length, Suffix, sizeof Suffix);
+bool StartsWith(std::string_view text, std::string_view start) {
+  return text.substr(0, start.size()) == start;
 }
 
-// The keep point: the rescue copy written quietly whenever the edits differ
-// from the copy kept last, and that copy taken away again once the map has
-// no unsaved edits (a save, a reload), so that only edits that are nowhere
+bool AllDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// The standard input under one of its names (a map opened as
+// `vurnmap <(cat map.txt)` comes as /dev/fd/63): no folder to put a copy in.
+bool IsStandardStream(std::string_view name) {
+  if (name.empty() || name == "/dev/stdin") return true;
+  for (std::string_view folder : {"/dev/fd/", "/proc/self/fd/"})
+    if (StartsWith(name, folder) && AllDigits(name.substr(folder.size()))) return true;
+  return false;
+}
+
+// "<base>.rescue" for the first try, then "<base>.rescue.<n>".
+bool CandidateName(const char* base, int n, char (&out)[PATH_MAX]) {
+  std::size_t length = 0;
+  bool fits = AppendText(out, length, base) && AppendText(out, length, ".rescue");
+  if (n > 0) fits = fits && AppendText(out, length, ".") && AppendNumber(out, length, n);
+  return fits;
+}
+
+// The copy's mode, owner and attributes: the map file's, or the owner's
+// alone when there is no map file to take them from.
+SafeLook LookOfMap() {
+  SafeLook look;
+  look.Mode = 0600;
+  struct stat st;
+  if (Rescue.MapPath[0] && stat(Rescue.MapPath, &st) == 0 && S_ISREG(st.st_mode)) {
+    look.Mode = st.st_mode & 0666;
+    look.Uid = st.st_uid;
+    look.Gid = st.st_gid;
+    look.AttributesFrom = Rescue.MapPath;
+  }
+  return look;
+}
+
+// Writes the copy under the first free name; 0 or the errno.
+int WriteCopy(const char* base, int size) {
+  if (!CandidateName(base, 0, Rescue.Name)) return ENAMETOOLONG;
+  SafeWrite& w = Rescue.Writer;
+  w = SafeWrite{};
+  int err = SafeWriteOpen(w, Rescue.Name, LookOfMap());
+  if (err == 0) err = SafeWriteBytes(w, Rescue.Bytes, size);
+  for (int n = 0; err == 0; ++n) {
+    if (n == FreeNameTries) {
+      err = EEXIST;
+      break;
+    }
+    if (!CandidateName(base, n, Rescue.Name)) {
+      err = ENAMETOOLONG;
+      break;
+    }
+    err = SafeWriteCommitNew(w, Rescue.Name);
+    if (err == 0) return 0;
+    if (err == EEXIST) err = 0;  // an earlier rescue: the next name
+  }
+  SafeWriteDrop(w);
+  return err;
+}
+
+// The map file whose copy it is, and the base of the copy's name.
+void NameCopy(char (&base)[PATH_MAX]) {
+  std::string_view name = MapInFileName();
+  std::size_t length = 0;
+  Rescue.MapPath[0] = '\0';
+  if (IsStandardStream(name)) {
+    AppendText(base, length, "stdin");
+  } else {
+    std::size_t n = name.size() < SystemNameLimit ? name.size() : SystemNameLimit;
+    std::memcpy(Rescue.MapPath, name.data(), n);
+    Rescue.MapPath[n] = '\0';
+    AppendText(base, length, Rescue.MapPath);
+  }
+}
+
+// This run's kept copy, when it is the copy of the same map file.
+bool KeptCopyIsOfThisMap() {
+  return Rescue.Kept && std::strcmp(Rescue.KeptMapPath, Rescue.MapPath) == 0;
+}
+
+// Writes the copy: over this run's kept copy of the same map, else under
+// the first free name; 0 or the errno.
+int WriteCopyOnce(const char* base, int size) {
+  if (!KeptCopyIsOfThisMap()) return WriteCopy(base, size);
+  std::memcpy(Rescue.Name, Rescue.KeptName, sizeof Rescue.Name);
+  return WriteFileSafely(Rescue.Name, Rescue.Bytes, size, LookOfMap());
+}
+
+// The keep point: the copy written quietly whenever the edits differ from
+// the copy kept last, and that copy taken away again once the map has no
+// unsaved edits (a save, a reload), so that only edits that are nowhere
 // else leave a rescue.
 void KeepRescue() {
-  MapBeforeLoad before;
-  if (LoadUnderWay(before)) return;  // kept as it was until the load ends
   if (!MapEdited()) {
-    if (KeptSize > 0) unlink(KeptName);
-    KeptSize = 0;
+    if (Rescue.Kept) unlink(Rescue.KeptName);
+    Rescue.Kept = false;
     return;
   }
-  NameRescue();
-  int size = FormatMapGrid(Map, MinScore, 0, RescueBytes);
-  if (size == KeptSize && std::strcmp(RescueName, KeptName) == 0 &&
-      std::memcmp(RescueBytes, KeptBytes, static_cast<std::size_t>(size)) == 0)
+  char base[PATH_MAX];
+  NameCopy(base);
+  int size = FormatMapFile(MinScore, 0, Rescue.Bytes);
+  if (KeptCopyIsOfThisMap() && size == Rescue.KeptSize &&
+      std::memcmp(Rescue.Bytes, Rescue.KeptBytes, static_cast<std::size_t>(size)) == 0)
     return;
-  if (FileWriteCopy(RescueName, RescueBytes, size)) return;  // tried again at the next point
-  std::memcpy(KeptName, RescueName, sizeof RescueName);
-  std::memcpy(KeptBytes, RescueBytes, static_cast<std::size_t>(size));
-  KeptSize = size;
+  if (WriteCopyOnce(base, size) != 0) return;  // tried again at the next point
+  Rescue.Kept = true;
+  std::memcpy(Rescue.KeptMapPath, Rescue.MapPath, sizeof Rescue.KeptMapPath);
+  std::memcpy(Rescue.KeptName, Rescue.Name, sizeof Rescue.KeptName);
+  std::memcpy(Rescue.KeptBytes, Rescue.Bytes, static_cast<std::size_t>(size));
+  Rescue.KeptSize = size;
 }
 
 // The end hook; it runs from signal handlers too, so it only formats into
 // buffers of its own and writes through plain system calls.
 void WriteRescue() {
-  const MapGrid* grid = &Map;
-  int16_t minScore = MinScore;
-  bool edited;
-  MapBeforeLoad before;
-  if (LoadUnderWay(before)) {  // a half-read map is not the designer's
-    grid = before.Grid;
-    minScore = before.MinScore;
-    edited = before.Edited;
-  } else {
-    edited = MapEdited();
-  }
-  if (!edited) return;
-
-  NameRescue();
-
+  if (!MapEdited()) return;
+  char base[PATH_MAX];
+  NameCopy(base);
   // The depth for the game's bots is asked at every save and never read
   // back, so the copy carries 0.
-  int size = FormatMapGrid(*grid, minScore, 0, RescueBytes);
-  const char* why = FileWriteCopy(RescueName, RescueBytes, size);
-  if (!why) {
+  int size = FormatMapFile(MinScore, 0, Rescue.Bytes);
+  int err = WriteCopyOnce(base, size);
+  if (err == 0) {
     Say("vurnmap: unsaved edits kept in ");
-    Say(RescueName);
+    Say(Rescue.Name);
     Say("\n");
   } else {
     Say("vurnmap: unsaved edits could not be kept in ");
-    Say(RescueName);
+    Say(Rescue.Name);
     Say(": ");
-    Say(why);
+    Say(ReasonText(err));
     Say("\n");
   }
 }
 }  // namespace
 
 void KeepUnsavedEditsAtEnd() {
-  ResetMapFile();
+  Rescue = {};
   NoteMapInFile();
   AtProgramEnd(WriteRescue);
-  KeptSize = 0;
   AtKeepPoint(KeepRescue);
 }

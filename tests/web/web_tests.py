@@ -411,15 +411,18 @@ def ClosedTabLeavesARescueThatTheNextVisitTells():
     page.banner_done()
     expect_equal(base64.b64decode(page.evaluate('vurnTest.readFile("map.txt.rescue")')),
                  expected, 'the rescue after the visit')
-    # New edits replace the copy within a second; saved, the copy goes.
+    # New edits get a copy of their own beside the earlier one, within a
+    # second; saved, that copy goes and the earlier one stays.
+    earlier = expected
     keys = [ENTER, char_key('4'), SPACE]
     page.press_all(keys)
     expected = twin(codes_of(keys) + [ord('q')]).file('map.txt.rescue')
-    poll_until('the new rescue in storage', lambda: stored(page, 'map.txt.rescue') == expected)
+    poll_until('the new rescue in storage', lambda: stored(page, 'map.txt.rescue.1') == expected)
     save = [char_key('s')] + typed('7') + [ENTER] + typed('4') + [ENTER] + typed('map.txt') + [ENTER]
     page.press_all(save)
-    poll_until('the rescue taken away', lambda: stored(page, 'map.txt.rescue') is None)
-    check('map.txt.rescue' not in page.evaluate('vurnTest.files()'), 'no rescue in the folder')
+    poll_until('the new rescue taken away', lambda: stored(page, 'map.txt.rescue.1') is None)
+    check('map.txt.rescue.1' not in page.evaluate('vurnTest.files()'), 'no new rescue in the folder')
+    expect_equal(stored(page, 'map.txt.rescue'), earlier, 'the earlier rescue')
 
 
 # A folder of the computer as the folder picker gives it, held in memory:
