@@ -161,7 +161,9 @@ void EndProgram(int exitCode) {
   BackendToneOff();
   vurn_sync();
   vurn_ended(exitCode);
-  _exit(exitCode);
+  // The page shows the end and starts any new run in a module of its own;
+  // this one sleeps for good, as the page sends it nothing any more.
+  for (;;) vurn_wait(-1);
 }
 
 bool BackendEnterGraphics() {
