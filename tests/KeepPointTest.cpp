@@ -9,6 +9,7 @@
 
 #include "editor/Editor.h"
 #include "map/MapModel.h"
+#include "map/Rescue.h"
 #include "platform/headless/Headless.h"
 #include "runtime/Process.h"
 #include "support/TestSupport.h"
@@ -17,8 +18,8 @@ namespace {
 const std::vector<std::string> Rows = {"S", "", "   .."};
 
 // The map file after painting cell (31, 20), where the cursor starts, with
-// `code`; 0 as the second number, as the rescue copy writes it.
-std::string PaintedMap(int minScore, char code, int depth = 0) {
+// `code`; the depth is the map file's, as the rescue copy keeps it.
+std::string PaintedMap(int minScore, char code, int depth = 5) {
   std::vector<std::string> rows = Rows;
   rows.resize(21);
   rows[20] = std::string(31, ' ') + code;
@@ -93,6 +94,26 @@ TEST_F(KeepPointTest, TheCopyGoesOnceTheEditsAreSaved) {
   RunEndHooks();  // nothing unsaved: the end writes no copy either
   EXPECT_FALSE(Exists("map.txt.rescue"));
   EXPECT_EQ(Stderr(), "");
+}
+
+TEST_F(KeepPointTest, AnEndWithNothingUnsavedTakesTheCopyAway) {
+  RunUntilWaiting("2 ");
+  RunKeepHooks();
+  ASSERT_TRUE(Exists("map.txt.rescue"));
+  NoteMapInFile();  // saved, and the program ends before the next keep point
+  RunEndHooks();
+  EXPECT_FALSE(Exists("map.txt.rescue"));
+  EXPECT_EQ(Stderr(), "");
+}
+
+TEST_F(KeepPointTest, ARescueSaidOnStandardErrorStays) {
+  RunUntilWaiting("2 ");
+  RunKeepHooks();
+  KeepUnsavedEdits();  // as before a load
+  EXPECT_EQ(Stderr(), "vurnmap: unsaved edits kept in map.txt.rescue\n");
+  NoteMapInFile();  // the load's map
+  RunKeepHooks();
+  EXPECT_EQ(ReadFileBytes("map.txt.rescue"), PaintedMap(100, '#'));
 }
 
 TEST_F(KeepPointTest, ASavedMapLeavesNothingToKeep) {

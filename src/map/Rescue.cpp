@@ -21,13 +21,19 @@ struct RescueState {
   char Name[PATH_MAX];     // the name the copy took, or tried last
   uint8_t Bytes[MapFileMaxSize];
   SafeWrite Writer;
-  // The copy that the keep points write while the program runs, which the
-  // end then brings up to date rather than taking a name beside it.
-  bool Kept;
+  // The copy tried last and its map file, so that an end right after a
+  // load's rescue (a load that then failed) neither tries nor says it again.
+  uint8_t TriedBytes[MapFileMaxSize];
+  int TriedSize = 0;
+  char TriedPath[PATH_MAX];
+  // The quiet copy that the keep points write while the program runs: the
+  // run's own, which a rescue of the same map brings up to date rather than
+  // taking a name beside it, and which goes once nothing is unsaved.
+  bool Kept = false;
   char KeptMapPath[PATH_MAX];
   char KeptName[PATH_MAX];
   uint8_t KeptBytes[MapFileMaxSize];
-  int KeptSize;
+  int KeptSize = 0;
 };
 RescueState Rescue = {};
 
@@ -117,12 +123,11 @@ void NameCopy(char (&base)[PATH_MAX]) {
   }
 }
 
-// This run's kept copy, when it is the copy of the same map file.
 bool KeptCopyIsOfThisMap() {
   return Rescue.Kept && std::strcmp(Rescue.KeptMapPath, Rescue.MapPath) == 0;
 }
 
-// Writes the copy: over this run's kept copy of the same map, else under
+// Writes the copy: over the run's quiet copy of the same map, else under
 // the first free name; 0 or the errno.
 int WriteCopyOnce(const char* base, int size) {
   if (!KeptCopyIsOfThisMap()) return WriteCopy(base, size);
@@ -130,19 +135,23 @@ int WriteCopyOnce(const char* base, int size) {
   return WriteFileSafely(Rescue.Name, Rescue.Bytes, size, LookOfMap());
 }
 
+// Nothing is unsaved: the quiet copy has nothing to keep.
+void DropKeptCopy() {
+  if (Rescue.Kept) unlink(Rescue.KeptName);
+  Rescue.Kept = false;
+}
+
 // The keep point: the copy written quietly whenever the edits differ from
-// the copy kept last, and that copy taken away again once the map has no
-// unsaved edits (a save, a reload), so that only edits that are nowhere
-// else leave a rescue.
-void KeepRescue() {
+// the copy kept last, and taken away once the map has no unsaved edits (a
+// save, a reload).
+void KeepQuietly() {
   if (!MapEdited()) {
-    if (Rescue.Kept) unlink(Rescue.KeptName);
-    Rescue.Kept = false;
+    DropKeptCopy();
     return;
   }
   char base[PATH_MAX];
   NameCopy(base);
-  int size = FormatMapFile(MinScore, 0, Rescue.Bytes);
+  int size = FormatMapFile(MinScore, MapInFileWaveDepth(), Rescue.Bytes);
   if (KeptCopyIsOfThisMap() && size == Rescue.KeptSize &&
       std::memcmp(Rescue.Bytes, Rescue.KeptBytes, static_cast<std::size_t>(size)) == 0)
     return;
@@ -153,17 +162,29 @@ void KeepRescue() {
   std::memcpy(Rescue.KeptBytes, Rescue.Bytes, static_cast<std::size_t>(size));
   Rescue.KeptSize = size;
 }
+}  // namespace
 
-// The end hook; it runs from signal handlers too, so it only formats into
-// buffers of its own and writes through plain system calls.
-void WriteRescue() {
-  if (!MapEdited()) return;
+// Also the end hook; it runs from signal handlers too, so it only formats
+// into buffers of its own and writes through plain system calls.
+void KeepUnsavedEdits() {
+  if (!MapEdited()) {
+    DropKeptCopy();
+    return;
+  }
   char base[PATH_MAX];
   NameCopy(base);
-  // The depth for the game's bots is asked at every save and never read
-  // back, so the copy carries 0.
-  int size = FormatMapFile(MinScore, 0, Rescue.Bytes);
+  // The depth for the game's bots as the map's file has it, so that the
+  // copy differs from that file in the edited cells only.
+  int size = FormatMapFile(MinScore, MapInFileWaveDepth(), Rescue.Bytes);
+  if (size == Rescue.TriedSize && std::memcmp(Rescue.Bytes, Rescue.TriedBytes, size) == 0 &&
+      std::strcmp(Rescue.MapPath, Rescue.TriedPath) == 0)
+    return;
   int err = WriteCopyOnce(base, size);
+  Rescue.Kept = false;  // a copy said on standard error stays
+  // Noted once tried: a signal's end during the write still writes it.
+  std::memcpy(Rescue.TriedBytes, Rescue.Bytes, size);
+  Rescue.TriedSize = size;
+  std::memcpy(Rescue.TriedPath, Rescue.MapPath, sizeof Rescue.MapPath);
   if (err == 0) {
     Say("vurnmap: unsaved edits kept in ");
     Say(Rescue.Name);
@@ -176,11 +197,10 @@ void WriteRescue() {
     Say("\n");
   }
 }
-}  // namespace
 
 void KeepUnsavedEditsAtEnd() {
   Rescue = {};
   NoteMapInFile();
-  AtProgramEnd(WriteRescue);
-  AtKeepPoint(KeepRescue);
+  AtProgramEnd(KeepUnsavedEdits);
+  AtKeepPoint(KeepQuietly);
 }

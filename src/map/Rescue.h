@@ -11,12 +11,16 @@
 #pragma once
 
 // A backend that can lose the program without an end (a closed browser tab)
-// also keeps the copy up to date while the program runs (its keep point,
-// runtime/Process.h), quietly, and takes it away once the edits are saved.
-// That copy is the run's own: the end brings it up to date rather than
-// taking the next free name beside it.
+// also keeps a copy up to date while the program runs (its keep points,
+// runtime/Process.h), quietly, and takes it away once nothing is unsaved.
+// That copy is the run's own: the rescue of the same map brings it up to
+// date rather than taking the next free name beside it.
 //
 // Registers the rescue as an end hook and a keep point; run once at the
-// program's entry.
-// Until the first load, the map in memory counts as unedited.
+// program's entry. Until the first load, the map in memory counts as
+// unedited.
 void KeepUnsavedEditsAtEnd();
+
+// Writes the rescue copy now, as at an end, when the map holds unsaved
+// edits: before a load replaces them.
+void KeepUnsavedEdits();

@@ -43,13 +43,19 @@ int main(int argc, char** argv) {
   std::printf("title %s\n", HeadlessTitle.c_str());
   for (const HeadlessTone& t : HeadlessTones)
     std::printf("tone %d %ld %ld\n", t.Hertz, t.StartMs, t.LengthMs);
-  std::string stdoutText(HeadlessStdout.begin(), HeadlessStdout.end());
-  for (char& c : stdoutText)
-    if (c == '\n' || c == '\r') c = ' ';
-  std::printf("stdout %s\n", stdoutText.c_str());
-  std::string stderrText(HeadlessStderr, HeadlessStderrLength);
-  for (char& c : stderrText)
-    if (c == '\n' || c == '\r') c = ' ';
-  std::printf("stderr %s\n", stderrText.c_str());
+  // Standard output and error a line each, as the page shows them.
+  auto lines = [](const char* word, std::string text) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+      std::size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(start, end - start);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty()) std::printf("%s %s\n", word, line.c_str());
+      start = end + 1;
+    }
+  };
+  lines("stdout", std::string(HeadlessStdout.begin(), HeadlessStdout.end()));
+  lines("stderr", std::string(HeadlessStderr, HeadlessStderrLength));
   return 0;
 }

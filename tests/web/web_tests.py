@@ -82,8 +82,8 @@ class TwinRun:
         self.exit_code = None
         self.title = ''
         self.tones = []
-        self.stdout = ''
-        self.stderr = ''
+        self.stdout = []  # lines
+        self.stderr = []
         for line in lines:
             word, _, rest = line.partition(' ')
             if word == 'exit':
@@ -93,9 +93,9 @@ class TwinRun:
             elif word == 'tone':
                 self.tones.append([int(v) for v in rest.split()])
             elif word == 'stdout':
-                self.stdout = rest
+                self.stdout.append(rest)
             elif word == 'stderr':
-                self.stderr = rest
+                self.stderr.append(rest)
 
     def file(self, name):
         with open(os.path.join(self.folder, name), 'rb') as f:
@@ -521,10 +521,9 @@ def EndsShowTheirExitCodesAndMessages():
         expect_equal(got, code, name + ': the exit code')
         expect_equal(run.exit_code, code, name + ': the twin\'s exit code')
         # The stop's message and the causes on standard error, as the twin's.
-        for said in (run.stdout.strip(), run.stderr.strip()):
-            if said:
-                check(said in message.replace('\n', ' '),
-                      '%s: the page says %r, not %r' % (name, message, said))
+        shown = [line.rstrip('\r') for line in message.split('\n')]
+        for said in run.stdout + run.stderr:
+            check(said in shown, '%s: the page says %r, not %r' % (name, message, said))
         if 'edits' in name:
             expect_equal(stored(page, 'map.txt.rescue'), run.file('map.txt.rescue'),
                          name + ': the rescue in storage')

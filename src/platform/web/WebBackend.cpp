@@ -155,9 +155,11 @@ void WriteStandardError(const char* bytes, std::size_t size) {
   vurn_output(2, bytes, size);
 }
 
+// The page shows every end with its output beside the picture (page.js).
+void ShowStopOnScreen(std::string_view, std::string_view) {}
+
 void EndProgram(int exitCode) {
   RunEndHooks();
-  RunKeepHooks();
   BackendToneOff();
   vurn_sync();
   vurn_ended(exitCode);
