@@ -4,8 +4,8 @@
 // how the run ended, as lines a test reads.
 //
 //   vurn_web_twin FRAME-FILE ENTRY...
-//   ENTRY: a key code 0..255, "break", or "pointer:KIND:X:Y" (KIND 1 left
-//   press, 2 left move, 3 left release, 4 right press)
+//   ENTRY: a key code 0..255, "break", or "pointer:KIND:X:Y[:MODS]" (KIND
+//   as InputKind counts: 1 left press ... 7 middle release; MODS as Input.h)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,11 +22,11 @@ int main(int argc, char** argv) {
   ResetProgram();
   for (int i = 2; i < argc; ++i) {
     std::string entry = argv[i];
-    int kind = 0, x = 0, y = 0;
+    int kind = 0, x = 0, y = 0, mods = 0;
     if (entry == "break") {
       HeadlessKeys({ScriptBreak});
-    } else if (std::sscanf(entry.c_str(), "pointer:%d:%d:%d", &kind, &x, &y) == 3) {
-      HeadlessPointer(static_cast<InputKind>(kind), x, y);
+    } else if (std::sscanf(entry.c_str(), "pointer:%d:%d:%d:%d", &kind, &x, &y, &mods) >= 3) {
+      HeadlessPointer(static_cast<InputKind>(kind), x, y, static_cast<uint8_t>(mods));
     } else {
       HeadlessKeys({std::atoi(entry.c_str())});
     }

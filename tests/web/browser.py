@@ -167,9 +167,9 @@ class Browser:
         up = dict(down, type='keyUp')
         self.send('Input.dispatchKeyEvent', **up)
 
-    def mouse(self, kind, x, y, button='left', buttons=1):
+    def mouse(self, kind, x, y, button='left', buttons=1, modifiers=0, clicks=1):
         self.send('Input.dispatchMouseEvent', type=kind, x=x, y=y, button=button,
-                  buttons=buttons, clickCount=1)
+                  buttons=buttons, clickCount=clicks, modifiers=modifiers)
 
     def canvas_rect(self):
         return self.evaluate('(() => { const r = document.getElementById("screen")'

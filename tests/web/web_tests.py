@@ -112,7 +112,7 @@ def twin(entries, files=None):
             f.write(data)
     args = [ARGS.twin, 'frame.raw']
     for e in entries:
-        args.append('pointer:%d:%d:%d' % e if isinstance(e, tuple) else str(e))
+        args.append('pointer:' + ':'.join(map(str, e)) if isinstance(e, tuple) else str(e))
     result = subprocess.run(args, cwd=folder, capture_output=True, check=True)
     with open(os.path.join(folder, 'frame.raw'), 'rb') as f:
         frame = f.read()
@@ -305,25 +305,36 @@ def mouse_strokes_and_undo(viewport):
     page.wait_for_picture(twin(script).frame, 'the map after Enter')
     b = page.browser
 
-    def at(kind, x, y, button='left', buttons=1):
+    def at(kind, x, y, button='left', buttons=1, modifiers=0, clicks=1):
         vx, vy = b.frame_point(x, y)
-        b.mouse(kind, vx, vy, button, buttons)
-    # A drag across three cells, then a right press that picks a brush, a
-    # click, and an undo of it.
+        b.mouse(kind, vx, vy, button, buttons, modifiers, clicks)
+    # A drag across three cells, a right press that picks a brush, a click;
+    # a middle drag, a Shift and a Ctrl click, and a double click, with the
+    # modifiers and the double click as the pointer events carry them.
     steps = [
-        (('mousePressed', 100, 100), (1, 100, 100)),
-        (('mouseMoved', 130, 100), (2, 130, 100)),
-        (('mouseMoved', 160, 115), (2, 160, 115)),
-        (('mouseReleased', 160, 115, 'left', 0), (3, 160, 115)),
-        (('mousePressed', 300, 200, 'right', 2), (4, 300, 200)),
-        (('mouseReleased', 300, 200, 'right', 0), None),
-        (('mousePressed', 20, 20), (1, 20, 20)),
-        (('mouseReleased', 20, 20, 'left', 0), (3, 20, 20)),
+        (('mousePressed', 100, 100), [(1, 100, 100)]),
+        (('mouseMoved', 130, 100), [(2, 130, 100)]),
+        (('mouseMoved', 160, 115), [(2, 160, 115)]),
+        (('mouseReleased', 160, 115, 'left', 0), [(3, 160, 115)]),
+        (('mousePressed', 300, 200, 'right', 2), [(4, 300, 200)]),
+        (('mouseReleased', 300, 200, 'right', 0), []),
+        (('mousePressed', 20, 20), [(1, 20, 20)]),
+        (('mouseReleased', 20, 20, 'left', 0), [(3, 20, 20)]),
+        (('mousePressed', 200, 300, 'middle', 4), [(5, 200, 300)]),
+        (('mouseMoved', 260, 340, 'middle', 4), [(6, 260, 340)]),
+        (('mouseReleased', 260, 340, 'middle', 0), [(7, 260, 340)]),
+        (('mousePressed', 400, 100, 'left', 1, SHIFT), [(1, 400, 100, 1)]),
+        (('mouseReleased', 400, 100, 'left', 0, SHIFT), [(3, 400, 100, 1)]),
+        (('mousePressed', 450, 150, 'left', 1, CTRL), [(1, 450, 150, 2)]),
+        (('mouseReleased', 450, 150, 'left', 0, CTRL), [(3, 450, 150, 2)]),
+        (('mousePressed', 500, 200), [(1, 500, 200)]),
+        (('mouseReleased', 500, 200, 'left', 0), [(3, 500, 200)]),
+        (('mousePressed', 500, 200, 'left', 1, 0, 2), [(1, 500, 200, 8)]),
+        (('mouseReleased', 500, 200, 'left', 0, 0, 2), [(3, 500, 200)]),
     ]
-    for i, (event, entry) in enumerate(steps):
+    for i, (event, entries) in enumerate(steps):
         at(*event)
-        if entry:
-            script.append(entry)
+        script.extend(entries)
         run = twin(script)
         page.wait_for_picture(run.frame, 'after pointer step %d' % (i + 1))
         expect_equal(page.evaluate('document.title'), run.title, 'the title')

@@ -73,13 +73,13 @@ void TakeKey(const char* key, const char* code, unsigned modifiers) {
 // Feeds what the page queued: keys, the pointer's events, a break.
 void TakeEvents() {
   char key[64], code[64];
-  int info[3];
+  int info[4];
   for (int type; (type = vurn_next_event(key, sizeof key, code, sizeof code, info)) != 0;) {
     if (type == 1) {
       TakeKey(key, code, static_cast<unsigned>(info[0]));
     } else if (type == 2) {
       PushPointerEvent(static_cast<InputKind>(info[0]), static_cast<int16_t>(info[1]),
-                       static_cast<int16_t>(info[2]));
+                       static_cast<int16_t>(info[2]), static_cast<uint8_t>(info[3]));
       InputArrived = true;
     } else if (type == 3) {
       BreakPending = 1;

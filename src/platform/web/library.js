@@ -37,6 +37,7 @@ mergeInto(LibraryManager.library, {
       HEAP32[info >> 2] = e.kind;
       HEAP32[(info >> 2) + 1] = e.x;
       HEAP32[(info >> 2) + 2] = e.y;
+      HEAP32[(info >> 2) + 3] = e.mods;
     }
     return e.type;
   },

@@ -74,7 +74,6 @@
   let toneEndAt = 0;   // audio time where the last tone queued ends
   let toneEndMs = 0;   // the program's time of that end
   let output = [];     // this run's standard output and error, as text
-  let leftHeld = false;
 
   // ---- The picture, whole-number scaled to fit, centred on black ----
   function fit() {
@@ -180,32 +179,45 @@
     return [Math.floor(((e.clientX - r.left) * 640) / r.width),
             Math.floor(((e.clientY - r.top) * 480) / r.height)];
   }
-  stage.addEventListener('pointerdown', (e) => {
-    if (!test.running) return;
+  // The left and middle buttons drag; the right one only presses. Each
+  // event carries the modifier keys held, and a press whether it was the
+  // second click of a double-click. A drag goes on outside the picture.
+  const Kinds = { 0: [1, 2, 3], 1: [5, 6, 7] };  // press, move, release per button
+  const held = { 0: false, 1: false };
+  const ButtonMask = { 0: 1, 1: 4 };
+  function pointerMods(e, clicks) {
+    return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (clicks >= 2 ? 8 : 0);
+  }
+  stage.addEventListener('mousedown', (e) => {
+    if (!test.running || !cover.hidden) return;
+    if (e.button === 1) e.preventDefault();  // no scrolling on the middle button
     const [x, y] = framePoint(e);
-    if (e.button === 0) {
-      leftHeld = true;
-      stage.setPointerCapture(e.pointerId);
-      queue({ type: 2, kind: 1, x, y });
+    const mods = pointerMods(e, e.detail);
+    if (e.button in Kinds) {
+      held[e.button] = true;
+      queue({ type: 2, kind: Kinds[e.button][0], x, y, mods });
     } else if (e.button === 2) {
-      queue({ type: 2, kind: 4, x, y });
+      queue({ type: 2, kind: 4, x, y, mods });
     }
   });
-  stage.addEventListener('pointermove', (e) => {
-    if (!leftHeld) return;
-    const [x, y] = framePoint(e);
-    if (!(e.buttons & 1)) {  // the release went elsewhere
-      leftHeld = false;
-      queue({ type: 2, kind: 3, x, y });
-      return;
+  window.addEventListener('mousemove', (e) => {
+    for (const button of [0, 1]) {
+      if (!held[button]) continue;
+      const [x, y] = framePoint(e);
+      const mods = pointerMods(e, 0);
+      if (!(e.buttons & ButtonMask[button])) {  // the release went elsewhere
+        held[button] = false;
+        queue({ type: 2, kind: Kinds[button][2], x, y, mods });
+      } else {
+        queue({ type: 2, kind: Kinds[button][1], x, y, mods });
+      }
     }
-    queue({ type: 2, kind: 2, x, y });
   });
-  stage.addEventListener('pointerup', (e) => {
-    if (e.button !== 0 || !leftHeld) return;
-    leftHeld = false;
+  window.addEventListener('mouseup', (e) => {
+    if (!(e.button in Kinds) || !held[e.button]) return;
+    held[e.button] = false;
     const [x, y] = framePoint(e);
-    queue({ type: 2, kind: 3, x, y });
+    queue({ type: 2, kind: Kinds[e.button][2], x, y, mods: pointerMods(e, 0) });
   });
   stage.addEventListener('contextmenu', (e) => e.preventDefault());
 
@@ -417,7 +429,7 @@
 
   function ended(code) {
     test.running = false;
-    leftHeld = false;
+    held[0] = held[1] = false;
     const lines = output.join('').split('\n').filter((l) => l.trim() !== '');
     test.exitCode = code;
     test.endMessage = lines.join('\n');
