@@ -16,7 +16,11 @@ ifeq ($(SANITIZE),1)
   export LSAN_OPTIONS = suppressions=$(CURDIR)/tests/lsan.supp
 endif
 
-.PHONY: all deps build test run install-build install uninstall deb bench fuzz clean format format-check
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8000
+
+.PHONY: all deps build test run install-build install uninstall deb bench fuzz clean format format-check \
+  web web-serve
 
 all: build
 
@@ -31,11 +35,26 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The suite checks the Debian package too; it is built here first, so that
-# ctest finds it ready (a test builds it as well when ctest runs alone).
+# The browser tests load the page from $(WEB_BUILD), so it is built first
+# (the sanitizer build leaves them out). The suite checks the Debian package
+# too; it is built here first, so that ctest finds it ready (a test builds it
+# as well when ctest runs alone).
+ifeq ($(SANITIZE),1)
 test: build
+else
+test: build web
+endif
 	cmake --build $(BUILD) --target deb
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The editor as a web page: a static folder that any web server can serve.
+web:
+	@./scripts/install-deps web
+	JOBS=$(JOBS) ./scripts/build-web $(abspath $(WEB_BUILD))
+
+web-serve: web
+	@echo "The editor: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C ends the server)"
+	python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD) $(WEB_PORT)
 
 # The editor in the scratch folder run/ (kept by git ignore and by `make
 # clean`, so levels saved there stay), which gets the sample map when it has
@@ -77,9 +96,10 @@ deb:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(FIRST_WITHOUT_TESTS) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) --target deb
 
-# Speed, memory and system-call figures against their goals, as one table
+# Speed, memory and system-call figures against their goals, as one table,
+# with the page in headless Chromium
 # (Release build in build-bench; the window parts run on a private Xvfb).
-bench:
+bench: web
 	@./scripts/install-deps test
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release
 	cmake --build build-bench -j $(JOBS) --target vurnmap vurn_bench vurn_bench_sdl \
@@ -106,4 +126,5 @@ format-check:
 	clang-format --dry-run -Werror $(FORMAT_FILES)
 
 clean:
-	rm -rf build build-sanitize build-fuzz build-install build-bench build-None build-Debug
+	rm -rf build build-sanitize build-fuzz build-install build-bench build-None build-Debug \
+	  $(WEB_BUILD)
