@@ -41,6 +41,7 @@ add_library(vurn_map STATIC
   ${VURN_SOURCE_ROOT}/src/map/MapDecode.cpp
   ${VURN_SOURCE_ROOT}/src/map/MapFile.cpp
   ${VURN_SOURCE_ROOT}/src/map/MapModel.cpp
+  ${VURN_SOURCE_ROOT}/src/map/Recovery.cpp
   ${VURN_SOURCE_ROOT}/src/map/Rescue.cpp)
 target_include_directories(vurn_map PUBLIC ${VURN_ROOT_map})
 target_link_libraries(vurn_map PUBLIC vurn_platform)

@@ -217,6 +217,7 @@ TEST_F(RescueTest, ReplacesAnOlderCopyAndNeverWritesThroughALinkToTheMap) {
 
 TEST_F(RescueTest, AFailedRescueIsSaidAndChangesNothingElse) {
   std::filesystem::create_directory("map.txt.rescue");
+  setenv("XDG_STATE_HOME", "/dev/null", 1);  // no state folder to take it instead
   HeadlessType("\r2 omissing.txt\r");
   ChildEnd end = RunEditor();
   EXPECT_EQ(end.ExitCode, 2);

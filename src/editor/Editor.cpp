@@ -5,6 +5,7 @@
 #include "editor/Undo.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
+#include "map/Recovery.h"
 #include "map/Rescue.h"
 #include "platform/Input.h"
 #include "platform/Surface.h"
@@ -134,6 +135,7 @@ void EditLoop() {
 
 void ProgramMain(std::string_view mapFile) {
   KeepUnsavedEditsAtEnd();
+  KeepRecoveryCopies();
   ClearScreen();
   TypeTitle("VURN map maker");
   TypeLine(CreditLine);

@@ -4,6 +4,7 @@
 
 #include "map/MapFile.h"
 #include "map/MapModel.h"
+#include "map/Recovery.h"
 #include "platform/Files.h"
 #include "runtime/Process.h"
 
@@ -30,7 +31,10 @@ void WriteRescue() {
   } else {
     edited = MapEdited();
   }
-  if (!edited) return;
+  if (!edited) {
+    DropRecoveryCopy();
+    return;
+  }
 
   std::string_view name = MapInFileName();
   if (name.empty()) name = "stdin";
@@ -46,13 +50,22 @@ void WriteRescue() {
     Say("vurnmap: unsaved edits kept in ");
     Say(RescueName);
     Say("\n");
-  } else {
-    Say("vurnmap: unsaved edits could not be kept in ");
-    Say(RescueName);
-    Say(": ");
-    Say(why);
-    Say("\n");
+    DropRecoveryCopy();
+    return;
   }
+  // A folder that cannot take the copy (removed, read-only, full): the
+  // state folder takes it instead; failing that, the recovery copy stays.
+  const char* kept = KeepRescueInStateFolder(RescueName, RescueBytes, size);
+  Say("vurnmap: unsaved edits could not be kept in ");
+  Say(RescueName);
+  Say(": ");
+  Say(why);
+  if (kept) {
+    Say("; kept in ");
+    Say(kept);
+    DropRecoveryCopy();
+  }
+  Say("\n");
 }
 }  // namespace
 

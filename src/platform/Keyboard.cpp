@@ -11,6 +11,8 @@ InputEvent InputBuffer[InputBufferSize];
 int InputHead = 0;   // next to read
 int InputTail = 0;   // next free slot
 int KeysQueued = 0;  // key codes among the waiting entries
+IdleDue WorkDue = nullptr;
+IdleWork Work = nullptr;
 
 void Push(const InputEvent& event) {
   int next = (InputTail + 1) % InputBufferSize;
@@ -56,6 +58,24 @@ void DropWaitingPointerEvents() {
 void ResetKeyboard() {
   DropWaitingKeys();
   BreakPending = 0;
+  WorkDue = nullptr;
+  Work = nullptr;
+}
+
+void WhileWaiting(IdleDue due, IdleWork work) {
+  WorkDue = due;
+  Work = work;
+}
+
+// A key that arrives first ends the timed wait; the work then waits for
+// the next one, which asks again.
+void WaitForInput() {
+  long left = WorkDue ? WorkDue(BackendNowMs()) : -1;
+  if (left == 0) {
+    Work(BackendNowMs());
+    left = WorkDue(BackendNowMs());
+  }
+  BackendWait(left > 0 ? left : -1);
 }
 
 bool KeysWaiting() {
@@ -75,7 +95,7 @@ uint8_t PopKeyCode() {
 InputEvent NextInput() {
   CheckBreak();
   while (!InputWaiting()) {
-    BackendWait(-1);
+    WaitForInput();
     CheckBreak();
   }
   return Pop();

@@ -254,7 +254,7 @@ uint8_t NextKeyCode() {
   CheckBreak();
   while (!KeysWaiting()) {
     DropWaitingPointerEvents();  // the pointer does nothing on the text screens
-    BackendWait(-1);
+    WaitForInput();
     CheckBreak();
   }
   return PopKeyCode();
