@@ -75,8 +75,15 @@ if(VURN_WITH_SDL)
   add_library(vurn_sdl OBJECT
     ${VURN_SOURCE_ROOT}/src/platform/sdl/SdlAudio.cpp
     ${VURN_SOURCE_ROOT}/src/platform/sdl/SdlBackend.cpp
+    ${VURN_SOURCE_ROOT}/src/platform/sdl/SdlDisplay.cpp
     ${VURN_SOURCE_ROOT}/src/platform/sdl/SdlKeys.cpp
     ${VURN_SOURCE_ROOT}/src/platform/sdl/SdlPointer.cpp
     ${VURN_SOURCE_ROOT}/src/platform/sdl/SdlPresent.cpp)
   target_link_libraries(vurn_sdl PUBLIC vurn_platform SDL2::SDL2)
+  # Xlib's fatal error handlers, to end with the rescue when the display goes.
+  find_package(X11)
+  if(X11_FOUND)
+    target_link_libraries(vurn_sdl PUBLIC X11::X11)
+    target_compile_definitions(vurn_sdl PRIVATE VURN_WITH_X11)
+  endif()
 endif()

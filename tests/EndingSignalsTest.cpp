@@ -62,7 +62,7 @@ const SignalCase SignalCases[] = {
     {"SIGFPE", SIGFPE, Start::Default, Outcome::EndsBySignal},
     {"SIGILL", SIGILL, Start::Default, Outcome::EndsBySignal},
     {"SIGABRT", SIGABRT, Start::Default, Outcome::EndsBySignal},
-    {"SIGRTMIN", 0, Start::Default, Outcome::EndsBySignal},  // 0: SIGRTMIN, known at run time
+    {"SIGRTMIN", 0, Start::Default, Outcome::EndsBySignal},   // 0: SIGRTMIN, known at run time
     {"SIGRTMAX", -1, Start::Default, Outcome::EndsBySignal},  // -1: SIGRTMAX
     {"SIGINT_is_a_break", SIGINT, Start::Default, Outcome::Break},
     {"SIGPIPE_is_ignored", SIGPIPE, Start::Default, Outcome::Continues},
@@ -105,9 +105,10 @@ TEST_P(EndingSignalTest, EndsAfterTheRescueOrNotAtAll) {
     setrlimit(RLIMIT_CORE, &none);  // no core files from the faults
     if (RaisedAt == Start::Ignored) std::signal(Raised, SIG_IGN);
     if (RaisedAt == Start::Handled) {
-      std::signal(Raised, +[](int signal) {
-        if (signal == SIGSEGV) _exit(HandlerExit);
-      });
+      std::signal(
+          Raised, +[](int signal) {
+            if (signal == SIGSEGV) _exit(HandlerExit);
+          });
     }
     HeadlessOnMark = [](int) { raise(Raised); };
     OpenPlatform();

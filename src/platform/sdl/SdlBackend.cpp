@@ -20,6 +20,7 @@
 #include "platform/Signals.h"
 #include "platform/System.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SdlPointer.h"
 #include "platform/sdl/SdlPresent.h"
@@ -242,6 +243,7 @@ void OpenPlatform(const WindowSettings& settings) {
   if (!Window) CannotOpenWindow();
   SDL_SetWindowMinimumSize(Window, FrameWidth, FrameHeight);
   if (!OpenPresent(Window)) CannotOpenWindow();
+  WatchDisplay();
 
   // The wheel is of no use, and the pointer's motion only while the left
   // button paints; their events would only wake the waits.
