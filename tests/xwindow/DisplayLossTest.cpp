@@ -84,8 +84,9 @@ TEST_P(DisplayLossTest, KeepsTheEditsAndEndsWithOne) {
   std::string errors = Errors.Text();
   if (c.How == Loss::WindowDestroyed) {
     // The request and the reason are the server's words.
-    EXPECT_TRUE(std::regex_match(errors, std::regex("vurnmap: the display refused a request: [^\n]+\n"
-                                                    "vurnmap: unsaved edits kept in map\\.txt\\.rescue\n")))
+    EXPECT_TRUE(
+        std::regex_match(errors, std::regex("vurnmap: the display refused a request: [^\n]+\n"
+                                            "vurnmap: unsaved edits kept in map\\.txt\\.rescue\n")))
         << errors;
   } else {
     EXPECT_EQ(errors, std::string(c.Said) + "vurnmap: unsaved edits kept in map.txt.rescue\n");

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -252,9 +253,10 @@ struct Program {
   std::string Stdout;
   int WaitStatus = -1;  // of waitpid, once it has ended
   bool Ended = false;
-  std::string StderrFile;  // when set, standard error goes to this file
-  int StdinFd = -1;        // the program's standard input (default /dev/null)
-  int StderrFd = -1;       // its standard error (default the test's own)
+  std::string StderrFile;                      // when set, standard error goes to this file
+  int StdinFd = -1;                            // the program's standard input (default /dev/null)
+  int StderrFd = -1;                           // its standard error (default the test's own)
+  std::vector<std::pair<int, rlim_t>> Limits;  // setrlimit resources and soft limits
 
   ~Program() {
     KillAndReap(Pid);
@@ -282,6 +284,12 @@ struct Program {
         if (errFd >= 0) dup2(errFd, 2);
       }
       for (const std::string& setting : env) putenv(const_cast<char*>(setting.c_str()));
+      for (auto [resource, value] : Limits) {
+        rlimit limit{};
+        getrlimit(resource, &limit);
+        limit.rlim_cur = value;
+        setrlimit(resource, &limit);
+      }
       std::vector<char*> argv{const_cast<char*>("vurnmap")};
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -54,9 +55,34 @@ bool RedrawWanted = false;  // the window lost its picture (exposed, resized)
 bool DropNextText = false;  // the key just pressed types nothing, whatever text follows
 bool KeyArrived = false;    // a key code or pointer event was pushed during this wait
 
+// Whether the process has too few descriptors left for a display
+// connection and what comes with it (ulimit -n), which the libraries only
+// report as no display.
+bool OutOfDescriptors(int needed = 4) {
+  constexpr int Needed = 4;
+  if (needed > Needed) needed = Needed;
+  int fds[Needed];
+  int opened = 0;
+  bool out = false;
+  for (; opened < needed; ++opened) {
+    fds[opened] = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (fds[opened] < 0) {
+      out = errno == EMFILE || errno == ENFILE;
+      break;
+    }
+  }
+  for (int i = 0; i < opened; ++i) close(fds[i]);
+  return out;
+}
+
 [[noreturn]] void CannotOpenWindow() {
   const char* why = SDL_GetError();
-  std::fprintf(stderr, "vurnmap: cannot open a window: %s\n", why && *why ? why : "no display");
+  rlimit files{};
+  if (OutOfDescriptors() && getrlimit(RLIMIT_NOFILE, &files) == 0)
+    std::fprintf(stderr, "vurnmap: cannot open a window: too many open files (the limit is %llu)\n",
+                 static_cast<unsigned long long>(files.rlim_cur));
+  else
+    std::fprintf(stderr, "vurnmap: cannot open a window: %s\n", why && *why ? why : "no display");
   SDL_Quit();
   std::exit(1);
 }
@@ -224,6 +250,9 @@ void OpenPlatform(const WindowSettings& settings) {
 
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // an editor left waiting may blank
+  // Without two descriptors even the muting below fails, and the libraries'
+  // complaints would hide the cause.
+  if (OutOfDescriptors(2)) CannotOpenWindow();
   int saved = MuteStandardError();
   bool opened = SDL_Init(SDL_INIT_VIDEO) == 0;
   UnmuteStandardError(saved);
