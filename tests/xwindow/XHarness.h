@@ -284,6 +284,10 @@ struct Program {
         if (errFd >= 0) dup2(errFd, 2);
       }
       for (const std::string& setting : env) putenv(const_cast<char*>(setting.c_str()));
+      // Under limits the program starts as from a shell, with only its
+      // three standard descriptors.
+      if (!Limits.empty())
+        for (int fd = 3; fd < 1024; ++fd) close(fd);
       for (auto [resource, value] : Limits) {
         rlimit limit{};
         getrlimit(resource, &limit);
