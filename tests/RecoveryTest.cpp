@@ -343,18 +343,25 @@ TEST_F(RecoveryTest, AMapFolderThatIsGoneSendsTheRescueToTheStateFolder) {
   EXPECT_EQ(Names(Folder), std::set<std::string>{"%nonexistent%levels%map.txt.rescue"});
 }
 
-TEST_F(RecoveryTest, AnEndWhoseFolderCannotTakeTheRescueKeepsItInTheStateFolder) {
-  fs::create_directory("map.txt.rescue");  // the rescue's name is taken by a folder
-  HeadlessType("\r2 omissing.txt\r");
-  EXPECT_EQ(RunProgram(), 2);
-  std::string name = Dir.Path + "/map.txt.rescue";
+TEST_F(RecoveryTest, AnEndWhoseFolderIsGoneKeepsTheRescueInTheStateFolder) {
+  fs::create_directory("levels");
+  WriteFileBytes("levels/map.txt", MapText);
+  HeadlessType("\rolevels/map.txt\r");
+  HeadlessKeys({0, 77});  // the open put the cursor on the start cell: off it
+  HeadlessType("2 ");
+  HeadlessMark(1);  // the folder is removed while the edit is unsaved
+  HeadlessType("q");
+  HeadlessOnMark = [](int) { fs::remove_all("levels"); };
+  EXPECT_EQ(RunProgram(), 0);
+  std::string name = Dir.Path + "/levels/map.txt.rescue";
   for (char& c : name)
     if (c == '/') c = '%';
-  EXPECT_EQ(ReadFileBytes(Folder + "/" + name), PaintedMap(100));
+  std::vector<std::string> rows = Rows;
+  rows[0] = "S#";
+  EXPECT_EQ(ReadFileBytes(Folder + "/" + name), MapFileText(100, 0, rows));
   EXPECT_EQ(std::string(HeadlessStderr, HeadlessStderrLength),
-            "vurnmap: missing.txt: No such file or directory\n"
-            "vurnmap: unsaved edits could not be kept in map.txt.rescue: Is a directory; kept "
-            "in " +
+            "vurnmap: unsaved edits could not be kept in levels/map.txt.rescue: No such file or "
+            "directory; kept in " +
                 Folder + "/" + name + "\n");
 }
 

@@ -18,17 +18,6 @@ int FormatMapFile(int16_t minScore, int16_t waveDepth, uint8_t* out);
 // The same for any grid. Safe in a signal handler.
 int FormatMapGrid(const MapGrid& grid, int16_t minScore, int16_t waveDepth, uint8_t* out);
 
-// While LoadMap reads (it overwrites Map cell by cell, and a stop may come
-// part way), the map as it stood before, with its minimal score and whether
-// it held unsaved edits. False when no load is under way.
-struct MapBeforeLoad {
-  const MapGrid* Grid;
-  int16_t MinScore;
-  bool Edited;
-};
-bool LoadUnderWay(MapBeforeLoad& before);
-void ResetMapFile();  // no load under way
-
 // Reads a map from bytes in memory by the same rules as LoadMap, for
 // programs that read the file themselves. False when the first number is no
 // numeral (error 106 for LoadMap); Map, MinScore and the cursor are then

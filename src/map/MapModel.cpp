@@ -60,7 +60,6 @@ void ResetMapModel() {
   std::memset(Map, 0, sizeof Map);
   std::memset(FileMap, 0, sizeof FileMap);
   FileNameLength = 0;
-  ResetMapFile();
   CursorX = CursorY = Brush = MinScore = 0;
   MapFileName = ShortText{};
 }

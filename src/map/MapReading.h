@@ -2,6 +2,8 @@
 // Peek() (the next byte, or EndOfSource) and Take(): the file for LoadMap,
 // a buffer for the tools that read maps without the editor.
 #pragma once
+#include <cstdint>
+
 #include "map/MapModel.h"
 #include "runtime/NumberRule.h"
 
@@ -29,23 +31,31 @@ void SkipMapLine(Source& source) {
   }
 }
 
+// A map as read, before it takes the place of the one in memory: a read
+// that stops part way leaves Map, MinScore and the cursor as they were.
+struct MapRead {
+  MapGrid Grid;
+  int16_t MinScore;
+  bool StartFound;
+  int16_t StartX, StartY;  // the last start cell read
+};
+
 // The first number into MinScore, the rest of its line skipped, then 40 rows
-// of 64 cell bytes with the two bytes after each dropped; the cursor goes to
-// the last start cell read. False when the first number is no numeral (the
-// map is then left as it was).
+// of 64 cell bytes with the two bytes after each dropped. False when the
+// first number is no numeral.
 template <class Source>
-bool ReadMapFrom(Source& source) {
-  int16_t score;
-  if (!ReadNumber(source, score)) return false;
-  MinScore = score;
+bool ReadMapFrom(Source& source, MapRead& read) {
+  if (!ReadNumber(source, read.MinScore)) return false;
   SkipMapLine(source);
+  read.StartFound = false;
   for (int16_t y = 0; y < MapHeight; ++y) {
     for (int16_t x = 0; x < MapWidth; ++x) {
       CellCode code = ReadMapByte(source);
-      Map[y][x] = code;
+      read.Grid[y][x] = code;
       if (code == BrushCodes[BrushStart]) {
-        CursorX = x;
-        CursorY = y;
+        read.StartFound = true;
+        read.StartX = x;
+        read.StartY = y;
       }
     }
     ReadMapByte(source);
@@ -53,3 +63,7 @@ bool ReadMapFrom(Source& source) {
   }
   return true;
 }
+
+// A completed read becomes the map: Map, MinScore, and the cursor on the
+// last start cell read (where it was, with none).
+void PublishMapRead(const MapRead& read);

@@ -15,8 +15,10 @@
 
 #include "map/MapFile.h"
 #include "map/MapModel.h"
-#include "platform/Files.h"
+#include "map/Rescue.h"
+#include "platform/FilePaths.h"
 #include "platform/Input.h"
+#include "platform/SafeWrite.h"
 #include "platform/System.h"
 
 namespace {
@@ -234,45 +236,11 @@ bool FindFolder() {
   return true;
 }
 
-// A whole file written safely, private to the user when `private_` is set.
-const char* WriteFile(const char* path, const uint8_t* bytes, long size, bool private_) {
-  mode_t mask = private_ ? umask(077) : 0;
-  const char* why = FileWriteCopy(path, bytes, size);
-  if (private_) umask(mask);
-  return why;
-}
-
-// The first of NAME, NAME.1, NAME.2, ... that names no file.
-bool FreeName(const char* name, char (&out)[PATH_MAX]) {
-  for (int n = 0; n < 1000; ++n) {
-    Text t{out, sizeof out};
-    t.Add(name);
-    if (n > 0) {
-      t.Add(".");
-      t.Number(static_cast<unsigned long long>(n));
-    }
-    if (!t.Whole) return false;
-    struct stat st;
-    if (lstat(out, &st) != 0 && errno == ENOENT) return true;
-  }
-  return false;
-}
-
 // ---- This run's copy ----
-
-// The name whose ".rescue" the map's rescue copy takes, as Rescue.cpp does.
-const char* RescueBase(char (&out)[PATH_MAX]) {
-  std::string_view name = MapInFileName();
-  if (name.empty()) name = "stdin";
-  std::size_t n = name.size() < PATH_MAX - 1 ? name.size() : PATH_MAX - 1;
-  std::memcpy(out, name.data(), n);
-  out[n] = '\0';
-  return out;
-}
 
 void BuildNext() {
   char base[PATH_MAX], absolute[PATH_MAX];
-  RescueBase(base);
+  RescueBaseOf(MapInFileName(), base);
   Text a{absolute, sizeof absolute};
   Absolute(base, a);
 
@@ -302,8 +270,6 @@ void BuildNext() {
 }
 
 long CopyDue(long nowMs) {
-  MapBeforeLoad before;
-  if (LoadUnderWay(before)) return -1;
   if (!MapEdited()) {
     DropRecoveryCopy();
     PendingSince = -1;
@@ -335,7 +301,8 @@ void WriteCopy(long nowMs) {
   sigset_t all, previous;
   sigfillset(&all);
   sigprocmask(SIG_BLOCK, &all, &previous);
-  const char* why = WriteFile(NextPath, NextBytes, NextSize, true);
+  int err = WriteFileSafely(NextPath, NextBytes, NextSize, SafeLook{});  // 0600
+  const char* why = err ? ReasonText(err) : nullptr;
   if (!why) {
     if (CopyPath[0] && std::strcmp(CopyPath, NextPath) != 0) unlink(CopyPath);
     std::memcpy(CopyPath, NextPath, sizeof CopyPath);
@@ -423,22 +390,20 @@ void RescueLeftCopy(const char* path) {
   }
   if (StillRuns(copy.Pid, copy.Start, copy.Boot)) return;
 
-  char name[PATH_MAX], rescue[PATH_MAX];
-  std::snprintf(name, sizeof name, "%s.rescue", copy.Rescue);
-  const char* why = FreeName(name, rescue) ? WriteFile(rescue, copy.Map, copy.MapSize, false)
-                                           : std::strerror(ENAMETOOLONG);
-  if (!why) {
+  char rescue[PATH_MAX];
+  int err = KeepRescueCopy(copy.Rescue, copy.Map, static_cast<int>(copy.MapSize), rescue);
+  if (err == 0) {
     Say("vurnmap: unsaved edits of an ended run kept in ");
     Say(rescue);
     Say("\n");
     unlink(path);
     return;
   }
-  const char* kept = KeepRescueInStateFolder(name, copy.Map, copy.MapSize);
+  const char* kept = KeepRescueInStateFolder(copy.Rescue, copy.Map, copy.MapSize);
   Say("vurnmap: unsaved edits of an ended run could not be kept in ");
   Say(rescue);
   Say(": ");
-  Say(why);
+  Say(ReasonText(err));
   if (kept) {
     Say("; kept in ");
     Say(kept);
@@ -455,8 +420,21 @@ bool EndsWith(const char* name, const char* end) {
   return n >= e && std::strcmp(name + n - e, end) == 0;
 }
 
-// The copies in the state folder, and the new files that a killed write
-// left there ("NAME.new-PID" of a process that has ended).
+// The process number in the name of a new file that a killed write left
+// (".NAME.PID-N"), or 0.
+long WriterOf(const char* name) {
+  if (name[0] != '.') return 0;
+  const char* dot = std::strrchr(name, '.');
+  if (!dot || dot == name) return 0;
+  char* end = nullptr;
+  long pid = std::strtol(dot + 1, &end, 10);
+  if (!end || *end != '-' || pid <= 0) return 0;
+  std::strtol(end + 1, &end, 10);
+  return *end ? 0 : pid;
+}
+
+// The copies in the state folder, and the new files that killed writes of
+// ended runs left there.
 void RescueLeftCopies() {
   DIR* dir = opendir(Folder);
   if (!dir) return;
@@ -467,11 +445,8 @@ void RescueLeftCopies() {
       RescueLeftCopy(path);
       continue;
     }
-    const char* mark = std::strstr(entry->d_name, ".new-");
-    if (!mark) continue;
-    char* end = nullptr;
-    long pid = std::strtol(mark + 5, &end, 10);
-    if (end && !*end && pid > 0 && pid != Pid && !StillRuns(pid, 0, "")) unlink(path);
+    long pid = WriterOf(entry->d_name);
+    if (pid > 0 && pid != Pid && !StillRuns(pid, 0, "")) unlink(path);
   }
   closedir(dir);
 }
@@ -495,18 +470,18 @@ void DropRecoveryCopy() {
   CopySize = 0;
 }
 
-const char* KeepRescueInStateFolder(const char* rescueName, const uint8_t* bytes, long size) {
+const char* KeepRescueInStateFolder(const char* mapPath, const uint8_t* bytes, long size) {
   static char kept[PATH_MAX];
   if (!Folder[0]) return nullptr;
   char absolute[PATH_MAX], name[PATH_MAX];
   Text a{absolute, sizeof absolute};
-  Absolute(rescueName, a);
+  Absolute(mapPath, a);
   Text n{name, sizeof name};
   n.Add(Folder);
   n.Add("/");
   NameOfPath(absolute, n);
-  if (!a.Whole || !n.Whole || !FreeName(name, kept)) return nullptr;
-  return WriteFile(kept, bytes, size, true) ? nullptr : kept;
+  if (!a.Whole || !n.Whole) return nullptr;
+  return KeepRescueCopy(name, bytes, static_cast<int>(size), kept) == 0 ? kept : nullptr;
 }
 
 const char* RecoveryFolder() {

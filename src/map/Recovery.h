@@ -25,9 +25,10 @@ void KeepRecoveryCopies();
 void DropRecoveryCopy();
 
 // A rescue copy written into the state folder, for a map whose own folder
-// cannot take it: the bytes under a free name made from `rescueName` (made
-// absolute). Returns the path written, or null. Safe in a signal handler.
-const char* KeepRescueInStateFolder(const char* rescueName, const uint8_t* bytes, long size);
+// cannot take it: the bytes under the first free rescue name made from
+// `mapPath` (made absolute, each '/' as '%'). Returns the path written, or
+// null. Safe in a signal handler.
+const char* KeepRescueInStateFolder(const char* mapPath, const uint8_t* bytes, long size);
 
 // The state folder in use ("" when there is none), for the tests.
 const char* RecoveryFolder();

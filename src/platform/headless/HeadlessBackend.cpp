@@ -10,12 +10,13 @@
 #include <deque>
 
 #include "platform/Backend.h"
-#include "platform/Files.h"
+#include "platform/FileState.h"
 #include "platform/Signals.h"
 #include "platform/Surface.h"
 #include "platform/System.h"
 #include "platform/TextScreen.h"
 #include "platform/headless/Headless.h"
+#include "runtime/RunError.h"
 
 std::vector<HeadlessTone> HeadlessTones;
 std::vector<char> HeadlessStdout;
