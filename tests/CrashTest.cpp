@@ -110,8 +110,8 @@ std::vector<Step> MakeScript(std::mt19937& random) {
     } else {
       s.SavedScore = pick(500);
       s.SavedDepth = 1 + pick(9);
-      for (char c : "s" + std::to_string(s.SavedScore) + "\r" + std::to_string(s.SavedDepth) +
-                        "\rmap.txt\r")
+      for (char c :
+           "s" + std::to_string(s.SavedScore) + "\r" + std::to_string(s.SavedDepth) + "\rmap.txt\r")
         s.Keys.push_back(static_cast<unsigned char>(c));
     }
     steps.push_back(s);
@@ -178,10 +178,8 @@ TEST(CrashTest, EveryChangeOlderThanASecondSurvivesSigkill) {
     std::set<std::string> states;  // what a complete rescue copy may hold
     for (std::size_t i = 0; i < seen.size(); ++i) {
       states.insert(BytesOf(seen[i]));
-      std::size_t next = i + 1;  // the step after this report
-      if (next <= Steps && steps[next - 1].SavedScore >= 0)
-        files.insert(SavedFile(BytesOf(seen[i]), steps[next - 1].SavedScore,
-                               steps[next - 1].SavedDepth));
+      if (i < Steps && steps[i].SavedScore >= 0)  // the step after report i saves
+        files.insert(SavedFile(BytesOf(seen[i]), steps[i].SavedScore, steps[i].SavedDepth));
     }
 
     // The new start, with nothing typed but Enter and q.
@@ -198,14 +196,20 @@ TEST(CrashTest, EveryChangeOlderThanASecondSurvivesSigkill) {
     saves += map != initial;
 
     // Every change older than a second at the kill: the map as it stood at
-    // the last report a second or more before the report of the kill, or a
-    // later one, is in the rescue copy or the map file.
+    // the last report more than a second before the report of the kill, or
+    // a later one (a save's too, which may come before its report), is in
+    // the rescue copy or the map file.
     long killClock = seen[killAt].Clock;
     std::size_t oldest = 0;
     for (std::size_t i = 0; i <= static_cast<std::size_t>(killAt); ++i)
-      if (seen[i].Clock <= killClock - 1000) oldest = i;
+      if (seen[i].Clock < killClock - 1000) oldest = i;
     std::set<std::string> enough;
-    for (std::size_t i = oldest; i < seen.size(); ++i) enough.insert(BytesOf(seen[i]));
+    for (std::size_t i = oldest; i < seen.size(); ++i) {
+      enough.insert(BytesOf(seen[i]));
+      if (i < Steps && steps[i].SavedScore >= 0)
+        enough.insert(
+            WithoutDepth(SavedFile(BytesOf(seen[i]), steps[i].SavedScore, steps[i].SavedDepth)));
+    }
     std::set<std::string> names = Names(".");
     std::string rescue = names.count("map.txt.rescue") ? ReadFileBytes("map.txt.rescue") : "";
     rescues += !rescue.empty();

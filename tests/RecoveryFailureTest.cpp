@@ -22,6 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::vector<std::string> Rows = {"S", "", "   .."};
+// A copy falls due a second after the change, and is written at the first
+// wait from then on that finds no keys or marks waiting.
+constexpr long JustOverASecond = 1001;
 
 std::string PaintedMap(const std::string& cells) {
   std::vector<std::string> rows = Rows;
@@ -46,12 +49,12 @@ Outcome RunFailing(bool earlierCopy, long n, int err, bool named) {
   ResetProgram();
   HeadlessType("\r2 ");
   if (earlierCopy) {
-    HeadlessPause(1000);  // the first copy, whole
+    HeadlessPause(JustOverASecond);  // the first copy, whole
     HeadlessType("3");
     HeadlessKeys({0, 77, ' '});
   }
   HeadlessMark(1);
-  HeadlessPause(1000);
+  HeadlessPause(JustOverASecond);
   HeadlessMark(2);
   static bool Named;
   Named = named;

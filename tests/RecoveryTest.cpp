@@ -21,6 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::vector<std::string> Rows = {"S", "", "   .."};
+// A copy falls due a second after the change, and is written at the first
+// wait from then on that finds no keys or marks waiting.
+constexpr long JustOverASecond = 1001;
 
 // The map with cell (31, 20), where the cursor starts, painted `code`, and
 // 0 as its second number, as copies carry it.
@@ -87,13 +90,14 @@ TEST_F(RecoveryTest, IsWrittenASecondAfterTheChangeAndNotBefore) {
   HeadlessMark(1);
   HeadlessPause(999);
   HeadlessMark(2);
-  HeadlessPause(1);
+  HeadlessPause(2);
   HeadlessMark(3);
   HeadlessType("q");
   EXPECT_EQ(RunProgram(), 0);
   ASSERT_EQ(Marks.size(), 3u);
   EXPECT_TRUE(Marks[0].Copies.empty());
   EXPECT_TRUE(Marks[1].Copies.empty()) << "999 ms after the change";
+  // Mark 3 comes 1001 ms after it.
   ASSERT_EQ(Marks[2].Copies, std::set<std::string>{CopyName()});
   EXPECT_EQ(MapOf(Marks[2].Bytes), PaintedMap(100));
   std::string head = "VURN map maker recovery copy\nprocess " + std::to_string(getpid()) + " ";
@@ -106,7 +110,7 @@ TEST_F(RecoveryTest, IsWrittenASecondAfterTheChangeAndNotBefore) {
 
 TEST_F(RecoveryTest, IsPrivateToTheUser) {
   HeadlessType("\r2 ");
-  HeadlessPause(1000);
+  HeadlessPause(JustOverASecond);
   HeadlessMark(1);
   HeadlessType("q");
   EXPECT_EQ(RunProgram(), 0);
@@ -123,7 +127,7 @@ TEST_F(RecoveryTest, AWideStateFolderIsMadePrivateAndCopiesAre0600) {
   fs::create_directories(Folder);
   chmod(Folder.c_str(), 0755);
   HeadlessType("\r2 ");
-  HeadlessPause(1000);
+  HeadlessPause(JustOverASecond);
   HeadlessMark(1);
   HeadlessType("q");
   EXPECT_EQ(RunProgram(), 0);
@@ -135,7 +139,7 @@ TEST_F(RecoveryTest, AWideStateFolderIsMadePrivateAndCopiesAre0600) {
 TEST_F(RecoveryTest, CopiesAre0600WhateverTheUmask) {
   mode_t mask = umask(0);
   HeadlessType("\r2 ");
-  HeadlessPause(1000);
+  HeadlessPause(JustOverASecond);
   HeadlessType("3");  // a brush: no change; the copy is read at the next mark
   HeadlessMark(1);
   int code = RunProgram();
@@ -201,7 +205,7 @@ class GoneTest : public RecoveryTest, public testing::WithParamInterface<GoneCas
 // The copy goes as soon as nothing is unsaved, or the edits are in a rescue.
 TEST_P(GoneTest, TheCopyGoes) {
   HeadlessType("\r2 ");
-  HeadlessPause(1000);
+  HeadlessPause(JustOverASecond);
   HeadlessMark(1);
   HeadlessType(GetParam().Typed);
   EXPECT_EQ(RunProgram(), GetParam().Code);
@@ -217,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, GoneTest, testing::ValuesIn(GoneCases),
 
 TEST_F(RecoveryTest, FollowsTheMapToTheNameItIsSavedUnder) {
   HeadlessType("\r2 s100\r5\rlevel.txt\r3 ");
-  HeadlessPause(1000);
+  HeadlessPause(JustOverASecond);
   HeadlessMark(1);
   EXPECT_EQ(RunProgram(), HeadlessKeysRanOut);
   ASSERT_EQ(Marks.size(), 1u);
@@ -369,9 +373,9 @@ TEST_F(RecoveryTest, WithoutAStateFolderTheEditorSaysSoOnceAndEditsAsEver) {
   WriteFileBytes("plain-file", "");
   setenv("XDG_STATE_HOME", (Dir.Path + "/plain-file").c_str(), 1);
   HeadlessType("\r2 ");
-  HeadlessPause(1000);
+  HeadlessPause(JustOverASecond);
   HeadlessType("3 ");
-  HeadlessPause(1000);
+  HeadlessPause(JustOverASecond);
   HeadlessType("q");
   EXPECT_EQ(RunProgram(), 0);
   EXPECT_EQ(std::string(HeadlessStderr, HeadlessStderrLength),
@@ -384,7 +388,7 @@ TEST_F(RecoveryTest, WithoutAStateFolderTheEditorSaysSoOnceAndEditsAsEver) {
 // SIGKILL while the map holds edits a second old: the next start keeps them.
 TEST_F(RecoveryTest, EditsASecondOldSurviveSigkill) {
   HeadlessType("\r2 ");
-  HeadlessPause(1000);
+  HeadlessPause(JustOverASecond);
   HeadlessType("3");
   HeadlessKeys({0, 77, ' '});  // a change younger than a second, lost with the kill
   HeadlessMark(1);

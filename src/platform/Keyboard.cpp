@@ -67,11 +67,14 @@ void WhileWaiting(IdleDue due, IdleWork work) {
   Work = work;
 }
 
-// A key that arrives first ends the timed wait; the work then waits for
-// the next one, which asks again.
+// A key that arrives first ends the timed wait, and keys that came while
+// the program was busy go before work that is due; the work then waits for
+// the next wait, which asks again.
 void WaitForInput() {
   long left = WorkDue ? WorkDue(BackendNowMs()) : -1;
   if (left == 0) {
+    BackendPoll();
+    if (InputWaiting() || BreakPending) return;
     Work(BackendNowMs());
     left = WorkDue(BackendNowMs());
   }
