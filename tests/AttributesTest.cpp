@@ -88,7 +88,7 @@ TEST_P(AttributesTest, ASaveThroughANewFileKeepsThem) {
   ino_t earlier = InodeOf("map.txt");
   ChildEnd end = RunChild([] {
     OpenPlatform();
-    HeadlessReset();
+    ResetProgram();
     ResetMapModel();
     std::memset(Map, '#', sizeof Map);
     MapFileName.Assign("map.txt");
@@ -101,7 +101,7 @@ TEST_P(AttributesTest, ASaveThroughANewFileKeepsThem) {
 }
 
 TEST_P(AttributesTest, ARescueCopyGetsThem) {
-  HeadlessReset();
+  ResetProgram();
   HeadlessType("\r2 q");
   ChildEnd end = RunChild([] {
     OpenPlatform();

@@ -87,7 +87,7 @@ class EndingSignalTest : public testing::TestWithParam<SignalCase> {
   ScratchDir Dir;
   std::string MapText = MapFileText(100, 5, Rows);
   void SetUp() override {
-    HeadlessReset();
+    ResetProgram();
     WriteFileBytes("map.txt", MapText);
   }
 };
@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, testing::ValuesIn(SignalCase
 // the signal ends the program: nothing of the end is lost to it.
 TEST(EndHooks, ASecondSignalWaitsUntilEveryHookIsDone) {
   ScratchDir dir;
-  HeadlessReset();
+  ResetProgram();
   WriteFileBytes("map.txt", MapFileText(100, 5, Rows));
   HeadlessType("\r2 q");
   ChildEnd end = RunChild([] {
@@ -166,7 +166,7 @@ TEST(EndHooks, ASecondSignalWaitsUntilEveryHookIsDone) {
 // The signal comes during the end hooks that a signal started.
 TEST(EndHooks, ASecondSignalDuringTheHooksOfAFirstIsHeldBackToo) {
   ScratchDir dir;
-  HeadlessReset();
+  ResetProgram();
   WriteFileBytes("map.txt", MapFileText(100, 5, Rows));
   HeadlessType("\r2 ");
   HeadlessMark(1);

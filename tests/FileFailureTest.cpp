@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <set>
 
+#include "editor/Editor.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
 #include "map/Rescue.h"
@@ -58,7 +59,7 @@ Outcome RunFailing(void (*prepare)(), void (*body)(), long n, int err, bool name
   Outcome out;
   out.End = RunChild([] {
     OpenPlatform();
-    HeadlessReset();
+    ResetProgram();
     ResetMapModel();
     FileCallsWithoutUnnamedFiles(Named);
     Prepare();

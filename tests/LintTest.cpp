@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "lint/MapLint.h"
-#include "support/RunTool.h"
+#include "support/ChildEnd.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -310,8 +310,8 @@ TEST(LintOutput, TextAndJsonCarryTheSameFindings) {
 
 // ---- The program, in child processes ----
 
-ToolResult RunLint(const std::vector<std::string>& args, const std::string& input = "") {
-  return RunTool(VURN_LINT, args, input);
+ChildEnd RunLint(const std::vector<std::string>& args, const std::string& input = "") {
+  return RunProgramFile(VURN_LINT, args, input);
 }
 
 size_t Lines(const std::string& text) {
@@ -322,23 +322,23 @@ TEST(LintProgram, ExitCodeZeroOneOrTwo) {
   ScratchDir dir;
   WriteFileBytes("clean.txt", Base());
   WriteFileBytes("lf.txt", LfAfterLine(Base(), 7));
-  ToolResult clean = RunLint({"clean.txt"});
+  ChildEnd clean = RunLint({"clean.txt"});
   EXPECT_EQ(clean.ExitCode, 0);
   EXPECT_EQ(clean.Stdout, "");
   EXPECT_EQ(clean.Stderr, "");
 
-  ToolResult found = RunLint({"clean.txt", "lf.txt"});
+  ChildEnd found = RunLint({"clean.txt", "lf.txt"});
   EXPECT_EQ(found.ExitCode, 1);
   EXPECT_EQ(found.Stdout.rfind("lf.txt:7:65: line ends with LF alone", 0), 0u) << found.Stdout;
   EXPECT_EQ(Lines(found.Stdout), 2u) << found.Stdout;
 
   // A file that cannot be read: one line on stderr, the other files still checked.
-  ToolResult missing = RunLint({"missing.txt", "lf.txt"});
+  ChildEnd missing = RunLint({"missing.txt", "lf.txt"});
   EXPECT_EQ(missing.ExitCode, 2);
   EXPECT_EQ(missing.Stderr, "vurnmap-lint: missing.txt: No such file or directory\n");
   EXPECT_EQ(Lines(missing.Stdout), 2u) << missing.Stdout;
 
-  ToolResult directory = RunLint({"."});
+  ChildEnd directory = RunLint({"."});
   EXPECT_EQ(directory.ExitCode, 2);
   EXPECT_EQ(directory.Stderr, "vurnmap-lint: .: Is a directory\n");
 }
@@ -347,7 +347,7 @@ TEST(LintProgram, JsonGivesOneObjectPerFile) {
   ScratchDir dir;
   WriteFileBytes("clean.txt", Base());
   WriteFileBytes("junk.txt", Text(BaseRows(), "1 5 hard"));
-  ToolResult r = RunLint({"--json", "clean.txt", "junk.txt", "missing.txt"});
+  ChildEnd r = RunLint({"--json", "clean.txt", "junk.txt", "missing.txt"});
   EXPECT_EQ(r.ExitCode, 2);
   EXPECT_EQ(r.Stdout,
             "{\"file\": \"clean.txt\", \"findings\": []}\n"
@@ -358,21 +358,21 @@ TEST(LintProgram, JsonGivesOneObjectPerFile) {
 }
 
 TEST(LintProgram, DashReadsStandardInput) {
-  ToolResult r = RunLint({"-"}, Text(BaseRows(), "65535 5"));
+  ChildEnd r = RunLint({"-"}, Text(BaseRows(), "65535 5"));
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_EQ(r.Stdout.rfind("standard input:1:1: the minimal score 65535", 0), 0u) << r.Stdout;
 }
 
 TEST(LintProgram, HelpVersionAndWrongUse) {
-  ToolResult help = RunLint({"--help"});
+  ChildEnd help = RunLint({"--help"});
   EXPECT_EQ(help.ExitCode, 0);
   EXPECT_EQ(help.Stdout.rfind("Usage: vurnmap-lint [--json] MAP...\n", 0), 0u);
   EXPECT_NE(help.Stdout.find("assumes the\ngame's moves"), std::string::npos);
-  ToolResult version = RunLint({"--version"});
+  ChildEnd version = RunLint({"--version"});
   EXPECT_EQ(version.ExitCode, 0);
   EXPECT_EQ(version.Stdout, "vurnmap-lint " VURN_VERSION "\n");
   for (const auto& args : {std::vector<std::string>{}, std::vector<std::string>{"--jsn", "a"}}) {
-    ToolResult wrong = RunLint(args);
+    ChildEnd wrong = RunLint(args);
     EXPECT_EQ(wrong.ExitCode, 2);
     EXPECT_EQ(wrong.Stdout, "");
     EXPECT_EQ(Lines(wrong.Stderr), 1u) << wrong.Stderr;

@@ -7,14 +7,14 @@
 #include "editor/Editor.h"
 #include "platform/Backend.h"
 #include "platform/headless/Headless.h"
+#include "support/ChildEnd.h"
 #include "support/PngFile.h"
-#include "support/RunTool.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-ToolResult Render(const std::vector<std::string>& args, const std::string& input = "") {
-  return RunTool(VURN_RENDER, args, input);
+ChildEnd Render(const std::vector<std::string>& args, const std::string& input = "") {
+  return RunProgramFile(VURN_RENDER, args, input);
 }
 
 std::string SampleMap() {
@@ -25,7 +25,7 @@ std::string SampleMap() {
 std::vector<uint8_t> EditorScreen(const std::string& map, std::initializer_list<int> keys) {
   ScratchDir dir;
   WriteFileBytes("map.txt", map);
-  HeadlessReset();
+  ResetProgram();
   HeadlessKeys(keys);
   EXPECT_EQ(RunProgram(), HeadlessKeysRanOut);
   uint8_t* p = &HeadlessLastFrame[0][0];
@@ -46,7 +46,7 @@ TEST(RenderProgram, DrawsTheSampleAsTheEditorShowsItAfterLoading) {
   std::vector<uint8_t> editor = EditorScreen(SampleMap(), {13});
   ScratchDir dir;
   WriteFileBytes("level.txt", SampleMap());
-  ToolResult r = Render({"level.txt"});
+  ChildEnd r = Render({"level.txt"});
   EXPECT_EQ(r.ExitCode, 0) << r.Stderr;
   EXPECT_EQ(r.Stdout, "");
   EXPECT_EQ(r.Stderr, "");
@@ -60,7 +60,7 @@ TEST(RenderProgram, CursorIsTheBoxOfAMoveFromTheLoopsStart) {
   std::vector<uint8_t> editor = EditorScreen(SampleMap(), {13, 0, 77});
   ScratchDir dir;
   WriteFileBytes("level.txt", SampleMap());
-  ToolResult r = Render({"--cursor", "32,20", "-o", "out.png", "level.txt"});
+  ChildEnd r = Render({"--cursor", "32,20", "-o", "out.png", "level.txt"});
   EXPECT_EQ(r.ExitCode, 0) << r.Stderr;
   PngPicture png = ReadPng("out.png");
   ASSERT_NO_FATAL_FAILURE(ExpectIndexedPicture(png, 640, 480));
@@ -84,7 +84,7 @@ TEST(RenderProgram, ScaleRepeatsEveryPixel) {
   ScratchDir dir;
   WriteFileBytes("level.txt", SampleMap());
   ASSERT_EQ(Render({"level.txt"}).ExitCode, 0);
-  ToolResult r = Render({"--scale", "3", "-o", "big.png", "level.txt"});
+  ChildEnd r = Render({"--scale", "3", "-o", "big.png", "level.txt"});
   ASSERT_EQ(r.ExitCode, 0) << r.Stderr;
   PngPicture one = ReadPng("level.png"), three = ReadPng("big.png");
   ASSERT_NO_FATAL_FAILURE(ExpectIndexedPicture(three, 1920, 1440));
@@ -101,7 +101,7 @@ TEST(RenderProgram, SeveralMapsEachBesideItsFileAndErrorsDoNotStopTheRest) {
   WriteFileBytes("maps/one.txt", SampleMap());
   WriteFileBytes("two", MapFileText(0, 0, {"#S X"}));
   WriteFileBytes("bad.txt", "x12 5\r\n");
-  ToolResult r = Render({"maps/one.txt", "missing.txt", "bad.txt", "two"});
+  ChildEnd r = Render({"maps/one.txt", "missing.txt", "bad.txt", "two"});
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_EQ(r.Stderr,
             "vurnmap-render: missing.txt: No such file or directory\n"
@@ -117,10 +117,10 @@ TEST(RenderProgram, DashReadsStandardInputAndWritesStandardOutput) {
   ScratchDir dir;
   WriteFileBytes("level.txt", SampleMap());
   ASSERT_EQ(Render({"level.txt"}).ExitCode, 0);
-  ToolResult r = Render({"-"}, SampleMap());
+  ChildEnd r = Render({"-"}, SampleMap());
   EXPECT_EQ(r.ExitCode, 0) << r.Stderr;
   EXPECT_EQ(r.Stdout, ReadFileBytes("level.png"));
-  ToolResult named = Render({"-o", "in.png", "-"}, SampleMap());
+  ChildEnd named = Render({"-o", "in.png", "-"}, SampleMap());
   EXPECT_EQ(named.ExitCode, 0) << named.Stderr;
   EXPECT_EQ(ReadFileBytes("in.png"), ReadFileBytes("level.png"));
 }
@@ -128,15 +128,15 @@ TEST(RenderProgram, DashReadsStandardInputAndWritesStandardOutput) {
 TEST(RenderProgram, UnwritablePictureIsAnErrorNamingIt) {
   ScratchDir dir;
   WriteFileBytes("level.txt", SampleMap());
-  ToolResult r = Render({"-o", "no/such/dir.png", "level.txt"});
+  ChildEnd r = Render({"-o", "no/such/dir.png", "level.txt"});
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_EQ(r.Stderr, "vurnmap-render: no/such/dir.png: No such file or directory\n");
   WriteFileBytes("pic.png", "not a map");
-  ToolResult self = Render({"pic.png"});
+  ChildEnd self = Render({"pic.png"});
   EXPECT_EQ(self.ExitCode, 1);
   EXPECT_EQ(ReadFileBytes("pic.png"), "not a map");
   if (std::filesystem::exists("/dev/full")) {
-    ToolResult full = Render({"-o", "/dev/full", "level.txt"});
+    ChildEnd full = Render({"-o", "/dev/full", "level.txt"});
     EXPECT_EQ(full.ExitCode, 1);
     EXPECT_EQ(full.Stderr, "vurnmap-render: /dev/full: No space left on device\n");
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/full")) << "the device must stay";
@@ -171,7 +171,7 @@ TEST_P(RenderWrongUseTest, OneLineOnStandardErrorAndExitCode1) {
   ScratchDir dir;
   WriteFileBytes("a.txt", SampleMap());
   WriteFileBytes("b.txt", SampleMap());
-  ToolResult r = Render(GetParam().Args);
+  ChildEnd r = Render(GetParam().Args);
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_EQ(r.Stdout, "");
   EXPECT_EQ(std::count(r.Stderr.begin(), r.Stderr.end(), '\n'), 1) << r.Stderr;
@@ -185,12 +185,12 @@ INSTANTIATE_TEST_SUITE_P(Options, RenderWrongUseTest, testing::ValuesIn(WrongUse
                          });
 
 TEST(RenderProgram, HelpAndVersion) {
-  ToolResult help = Render({"--help"});
+  ChildEnd help = Render({"--help"});
   EXPECT_EQ(help.ExitCode, 0);
   EXPECT_EQ(help.Stdout.rfind(
                 "Usage: vurnmap-render [--scale N] [--cursor X,Y] [-o OUT.png] MAP...\n", 0),
             0u);
-  ToolResult version = Render({"--version"});
+  ChildEnd version = Render({"--version"});
   EXPECT_EQ(version.ExitCode, 0);
   EXPECT_EQ(version.Stdout, "vurnmap-render " VURN_VERSION "\n");
 }

@@ -57,7 +57,7 @@ class RescueTest : public testing::Test {
   ScratchDir Dir;
   std::string MapText = MapFileText(100, 5, Rows);
   void SetUp() override {
-    HeadlessReset();
+    ResetProgram();
     WriteFileBytes("map.txt", MapText);
   }
 };
@@ -246,7 +246,7 @@ TEST_F(RescueTest, NeverReplacesAnEarlierRescueAndNamesTheOneItWrote) {
   EXPECT_EQ(ReadFileBytes("map.txt.rescue.1"), "the second rescue");
   EXPECT_EQ(ReadFileBytes("map.txt.rescue.2"), PaintedMap(100));
   // A second editor's end keeps this one too.
-  HeadlessReset();
+  ResetProgram();
   HeadlessType("\r3 q");
   end = RunEditor();
   EXPECT_EQ(end.Stderr, "vurnmap: unsaved edits kept in map.txt.rescue.3\n");

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <set>
 
+#include "editor/Editor.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
 #include "platform/FileReading.h"
@@ -170,6 +171,11 @@ class SaveCaseTest : public testing::TestWithParam<SaveCase> {
   ScratchDir Dir;
   bool Prepared = false;
   void SetUp() override {
+    // Every case gives its files to root or to nobody, and some save as
+    // nobody: only root may do either.
+    if (geteuid() != 0)
+      GTEST_SKIP() << "needs root: the files are given to other users (chown) and some saves "
+                      "run as the user nobody";
     chmod(Dir.Path.c_str(), 0755);  // nobody may enter
     std::string why = GetParam().Prepare();
     if (HasFatalFailure()) return;
@@ -194,7 +200,7 @@ class SaveCaseTest : public testing::TestWithParam<SaveCase> {
         rlimit lim{static_cast<rlim_t>(Limit), static_cast<rlim_t>(Limit)};
         setrlimit(RLIMIT_FSIZE, &lim);
       }
-      HeadlessReset();
+      ResetProgram();
       FillNewMap();
       MapFileName.Assign(Case->SaveName);
       WriteMapFile(3);
@@ -252,7 +258,7 @@ class SaveEndTest : public testing::Test {
     Raised = signal;
     return RunChild([] {
       OpenPlatform();
-      HeadlessReset();
+      ResetProgram();
       FillNewMap();
       uint8_t bytes[MapFileMaxSize];
       int size = FormatMapFile(7, 3, bytes);
@@ -305,7 +311,7 @@ TEST_F(SaveEndTest, AFileSizeLimitIsError101WithTheEarlierFileWhole) {
       rlimit lim{static_cast<rlim_t>(Limit), static_cast<rlim_t>(Limit)};
       setrlimit(RLIMIT_FSIZE, &lim);
       OpenPlatform();
-      HeadlessReset();
+      ResetProgram();
       FillNewMap();
       MapFileName.Assign("map.txt");
       WriteMapFile(3);
@@ -359,7 +365,7 @@ TEST_P(StickyLinkTest, FollowsOnlyATrustedLink) {
   ChildEnd end = RunChild([] {
     if (AsNobody && !BecomeNobody()) _exit(77);
     OpenPlatform();
-    HeadlessReset();
+    ResetProgram();
     FillNewMap();
     MapFileName.Assign("shared/map.txt");
     WriteMapFile(3);

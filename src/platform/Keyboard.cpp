@@ -8,24 +8,33 @@
 namespace {
 constexpr int InputBufferSize = 1 << 16;  // far beyond what anyone types ahead
 InputEvent InputBuffer[InputBufferSize];
-int InputHead = 0;   // next to read
-int InputTail = 0;   // next free slot
-int KeysQueued = 0;  // key codes among the waiting entries
-IdleDue WorkDue = nullptr;
-IdleWork Work = nullptr;
+// Where the waiting entries lie in InputBuffer.
+struct QueueState {
+  int Head = 0;        // next to read
+  int Tail = 0;        // next free slot
+  int KeysQueued = 0;  // key codes among the waiting entries
+};
+QueueState Queue;
+
+// The work done while waiting (WhileWaiting).
+struct IdleState {
+  IdleDue Due = nullptr;
+  IdleWork Work = nullptr;
+};
+IdleState Idle;
 
 void Push(const InputEvent& event) {
-  int next = (InputTail + 1) % InputBufferSize;
-  if (next == InputHead) return;  // full: only possible after 65535 unread entries
-  InputBuffer[InputTail] = event;
-  InputTail = next;
-  if (event.Kind == InputKind::Key) ++KeysQueued;
+  int next = (Queue.Tail + 1) % InputBufferSize;
+  if (next == Queue.Head) return;  // full: only possible after 65535 unread entries
+  InputBuffer[Queue.Tail] = event;
+  Queue.Tail = next;
+  if (event.Kind == InputKind::Key) ++Queue.KeysQueued;
 }
 
 InputEvent Pop() {
-  InputEvent event = InputBuffer[InputHead];
-  InputHead = (InputHead + 1) % InputBufferSize;
-  if (event.Kind == InputKind::Key) --KeysQueued;
+  InputEvent event = InputBuffer[Queue.Head];
+  Queue.Head = (Queue.Head + 1) % InputBufferSize;
+  if (event.Kind == InputKind::Key) --Queue.KeysQueued;
   return event;
 }
 }  // namespace
@@ -47,46 +56,44 @@ void PushPointerEvent(InputKind kind, int16_t x, int16_t y) {
 }
 
 void DropWaitingKeys() {
-  InputHead = InputTail = 0;
-  KeysQueued = 0;
+  Queue = {};
 }
 
 void DropWaitingPointerEvents() {
-  if (KeysQueued == 0) DropWaitingKeys();
+  if (Queue.KeysQueued == 0) DropWaitingKeys();
 }
 
 void ResetKeyboard() {
   DropWaitingKeys();
   BreakPending = 0;
-  WorkDue = nullptr;
-  Work = nullptr;
+  Idle = {};
 }
 
 void WhileWaiting(IdleDue due, IdleWork work) {
-  WorkDue = due;
-  Work = work;
+  Idle.Due = due;
+  Idle.Work = work;
 }
 
 // A key that arrives first ends the timed wait, and keys that came while
 // the program was busy go before work that is due; the work then waits for
 // the next wait, which asks again.
 void WaitForInput() {
-  long left = WorkDue ? WorkDue(BackendNowMs()) : -1;
+  long left = Idle.Due ? Idle.Due(BackendNowMs()) : -1;
   if (left == 0) {
     BackendPoll();
     if (InputWaiting() || BreakPending) return;
-    Work(BackendNowMs());
-    left = WorkDue(BackendNowMs());
+    Idle.Work(BackendNowMs());
+    left = Idle.Due(BackendNowMs());
   }
   BackendWait(left > 0 ? left : -1);
 }
 
 bool KeysWaiting() {
-  return KeysQueued > 0;
+  return Queue.KeysQueued > 0;
 }
 
 bool InputWaiting() {
-  return InputHead != InputTail;
+  return Queue.Head != Queue.Tail;
 }
 
 uint8_t PopKeyCode() {

@@ -1,6 +1,6 @@
 // What the command-line tools share: reading a whole map file (or standard
-// input for "-") with a cause when that fails, and the process's side for
-// programs without a window.
+// input for "-") with a cause when that fails. Their process (output, the
+// end, its code) is the plain backend, platform/plain.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -2,6 +2,7 @@
 // script, time is virtual so nothing sleeps, and what would be shown or
 // played is recorded for the tests.
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,13 +11,11 @@
 #include <deque>
 
 #include "platform/Backend.h"
-#include "platform/FileState.h"
 #include "platform/Signals.h"
 #include "platform/Surface.h"
 #include "platform/System.h"
 #include "platform/TextScreen.h"
 #include "platform/headless/Headless.h"
-#include "runtime/RunError.h"
 
 std::vector<HeadlessTone> HeadlessTones;
 std::vector<char> HeadlessStdout;
@@ -33,6 +32,7 @@ WindowSettings HeadlessWindow;
 char HeadlessStderr[HeadlessStderrLimit];
 std::size_t HeadlessStderrLength = 0;
 bool HeadlessEchoStderr = false;
+void (*HeadlessOnDescriptorWait)() = nullptr;
 void (*HeadlessOnMark)(int step) = nullptr;
 
 namespace {
@@ -44,25 +44,29 @@ struct ScriptEntry {
   long PauseMs = 0;   // a pause: this much virtual time still to pass
   bool Mark = false;  // a mark: HeadlessOnMark(Code)
 };
-std::deque<ScriptEntry> Script;
-long ToneStart = -1;
-int ToneHertz = 0;
+// The twin's own state: the script not yet typed and the tone sounding.
+struct TwinState {
+  std::deque<ScriptEntry> Script;
+  long ToneStart = -1;
+  int ToneHertz = 0;
+  bool AfterHold = false;  // a mark or a pause was passed and no input came since
+};
+TwinState Twin;
 
 // Types script entries into the key buffer: all of them at once, up to an
 // idle marker, which holds the rest back until the program has read every
 // key before it, a mark (likewise) or a pause (passed in the waits).
 // Returns whether input came from behind a mark or a pause: keys typed
 // now, which end a timed wait.
-bool AfterHold = false;  // a mark or a pause was passed and no input came since
 bool Feed() {
   bool arrived = false;
-  while (!Script.empty()) {
-    ScriptEntry entry = Script.front();
+  while (!Twin.Script.empty()) {
+    ScriptEntry entry = Twin.Script.front();
     if (entry.PauseMs > 0) return arrived;
     if ((entry.Code == ScriptIdle || entry.Mark) && InputWaiting()) return arrived;
-    Script.pop_front();
+    Twin.Script.pop_front();
     if (entry.Mark) {
-      AfterHold = true;
+      Twin.AfterHold = true;
       if (HeadlessOnMark) HeadlessOnMark(entry.Code);
       continue;
     }
@@ -74,8 +78,8 @@ bool Feed() {
       PushKeyCode(static_cast<uint8_t>(entry.Code));
     else
       continue;
-    arrived = arrived || AfterHold;
-    AfterHold = false;
+    arrived = arrived || Twin.AfterHold;
+    Twin.AfterHold = false;
   }
   return arrived;
 }
@@ -92,8 +96,8 @@ void Present() {
 }
 }  // namespace
 
-void HeadlessReset() {
-  Script.clear();
+void BackendReset() {
+  Twin = {};
   HeadlessTones.clear();
   HeadlessStdout.clear();
   HeadlessStderrLength = 0;
@@ -107,39 +111,29 @@ void HeadlessReset() {
   // HeadlessEchoStdout and HeadlessEchoStderr belong to the process (a child
   // that reports its output sets them) and are kept.
   HeadlessTitle = "VURN map maker";
-  ToneStart = -1;
-  ToneHertz = 0;
+  HeadlessOnDescriptorWait = nullptr;
   HeadlessOnMark = nullptr;
-  AfterHold = false;
-  // Every platform and runtime module's own state, each reset beside it.
-  ResetKeyboard();
-  ResetTextScreen();
-  ResetSurface();
-  ResetFiles();
-  ResetEndHooks();
-  ResetStopCause();
-  IoError = 0;
 }
 
 void HeadlessType(std::string_view text) {
-  for (unsigned char c : text) Script.push_back({c});
+  for (unsigned char c : text) Twin.Script.push_back({c});
 }
 
 void HeadlessKeys(std::initializer_list<int> codes) {
-  for (int c : codes) Script.push_back({c});
+  for (int c : codes) Twin.Script.push_back({c});
 }
 
 void HeadlessPause(long ms) {
   if (ms <= 0) return;
   ScriptEntry entry{0};
   entry.PauseMs = ms;
-  Script.push_back(entry);
+  Twin.Script.push_back(entry);
 }
 
 void HeadlessMark(int step) {
   ScriptEntry entry{step};
   entry.Mark = true;
-  Script.push_back(entry);
+  Twin.Script.push_back(entry);
 }
 
 void HeadlessPointer(InputKind kind, int x, int y) {
@@ -147,7 +141,7 @@ void HeadlessPointer(InputKind kind, int x, int y) {
   entry.Event.Kind = kind;
   entry.Event.X = static_cast<int16_t>(x);
   entry.Event.Y = static_cast<int16_t>(y);
-  Script.push_back(entry);
+  Twin.Script.push_back(entry);
 }
 
 int HeadlessRun(void (*body)()) {
@@ -213,15 +207,16 @@ void BackendWait(long timeoutMs) {
   // A pause of the script passes while nothing waits; its end ends a timed
   // wait early, as a new key would.
   long waited = 0;
-  while (!InputWaiting() && !BreakPending && !Script.empty() && Script.front().PauseMs > 0) {
-    ScriptEntry& pause = Script.front();
+  while (!InputWaiting() && !BreakPending && !Twin.Script.empty() &&
+         Twin.Script.front().PauseMs > 0) {
+    ScriptEntry& pause = Twin.Script.front();
     long step = timeoutMs < 0 ? pause.PauseMs : std::min(pause.PauseMs, timeoutMs - waited);
     HeadlessClockMs += step;
     waited += step;
     pause.PauseMs -= step;
     if (pause.PauseMs > 0) return;  // the timed wait ran out first
-    Script.pop_front();
-    AfterHold = true;
+    Twin.Script.pop_front();
+    Twin.AfterHold = true;
     if (timeoutMs >= 0) return;  // the keys after it come at the next wait
     Feed();
   }
@@ -240,15 +235,24 @@ void BackendPoll() {
 }
 
 // Real descriptors wait for real: a signal (a break) ends the wait early.
+// The interrupt is let in only inside the wait, so that one arriving just
+// before it is seen instead of leaving the wait to sleep on.
 void BackendWaitForDescriptor(int fd, short events) {
   Present();
+  if (HeadlessOnDescriptorWait) HeadlessOnDescriptorWait();
+  sigset_t interrupt, outside;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  sigprocmask(SIG_BLOCK, &interrupt, &outside);
   if (fd < 0) {
-    poll(nullptr, 0, 100);
-    return;
+    timespec slice{0, 100 * 1000 * 1000};
+    if (!BreakPending) ppoll(nullptr, 0, &slice, &outside);
+  } else {
+    pollfd p{fd, events, 0};
+    while (!BreakPending && ppoll(&p, 1, nullptr, &outside) < 0 && errno == EINTR) {
+    }
   }
-  pollfd p{fd, events, 0};
-  while (!BreakPending && poll(&p, 1, -1) < 0 && errno == EINTR) {
-  }
+  sigprocmask(SIG_SETMASK, &outside, nullptr);
 }
 
 long BackendNowMs() {
@@ -261,12 +265,12 @@ uint64_t BackendClockSeed() {
 
 void BackendToneOn(int hertz) {
   BackendToneOff();
-  ToneStart = HeadlessClockMs;
-  ToneHertz = hertz;
+  Twin.ToneStart = HeadlessClockMs;
+  Twin.ToneHertz = hertz;
 }
 
 void BackendToneOff() {
-  if (ToneStart < 0) return;
-  HeadlessTones.push_back({ToneStart, HeadlessClockMs - ToneStart, ToneHertz});
-  ToneStart = -1;
+  if (Twin.ToneStart < 0) return;
+  HeadlessTones.push_back({Twin.ToneStart, HeadlessClockMs - Twin.ToneStart, Twin.ToneHertz});
+  Twin.ToneStart = -1;
 }
