@@ -78,6 +78,24 @@ void PrintTo(const SignalCase& c, std::ostream* out) {
   *out << c.Name;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool UnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool UnderAddressSanitizer = true;
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+
+// AddressSanitizer handles these faults from before the program's start:
+// its handler gets them after the end hooks, reports and exits.
+bool SanitizerHandles(int signal) {
+  return UnderAddressSanitizer && (signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE);
+}
+
 int Raised = 0;
 Start RaisedAt = Start::Default;
 constexpr int HandlerExit = 77;
@@ -114,7 +132,9 @@ TEST_P(EndingSignalTest, EndsAfterTheRescueOrNotAtAll) {
     OpenPlatform();
     _exit(HeadlessRun(+[] { ProgramMain(); }) & 0xFF);
   });
-  switch (c.Then) {
+  Outcome then = c.Then;
+  if (then == Outcome::EndsBySignal && SanitizerHandles(Raised)) then = Outcome::ItsHandler;
+  switch (then) {
     case Outcome::EndsBySignal:
       EXPECT_EQ(end.Signal, Raised);
       break;
@@ -127,10 +147,17 @@ TEST_P(EndingSignalTest, EndsAfterTheRescueOrNotAtAll) {
       EXPECT_EQ(end.ExitCode, 0) << "the quit after the signal";
       break;
     case Outcome::ItsHandler:
-      EXPECT_EQ(end.ExitCode, HandlerExit);
+      if (SanitizerHandles(Raised) && c.At == Start::Default)
+        EXPECT_GT(end.ExitCode, 0) << "the sanitizer's report ends it";
+      else
+        EXPECT_EQ(end.ExitCode, HandlerExit);
       break;
   }
-  EXPECT_EQ(end.Stderr, "vurnmap: unsaved edits kept in map.txt.rescue\n");
+  const std::string said = "vurnmap: unsaved edits kept in map.txt.rescue\n";
+  if (then == Outcome::ItsHandler)  // the handler may say more after the rescue
+    EXPECT_EQ(end.Stderr.substr(0, said.size()), said);
+  else
+    EXPECT_EQ(end.Stderr, said);
   EXPECT_EQ(ReadFileBytes("map.txt.rescue"), PaintedMap());
   EXPECT_EQ(ReadFileBytes("map.txt"), MapText);
 }
