@@ -187,6 +187,16 @@ bool StillRuns(long pid, unsigned long long start, const char* boot) {
 
 // ---- The state folder ----
 
+// Why there is no state folder: "subject: cause", or the cause alone.
+void Why(const char* subject, const char* cause) {
+  Text why{FolderWhy, sizeof FolderWhy};
+  if (subject[0]) {
+    why.Add(subject);
+    why.Add(": ");
+  }
+  why.Add(cause);
+}
+
 bool FindFolder() {
   Folder[0] = '\0';
   Text base{Folder, sizeof Folder};
@@ -200,7 +210,7 @@ bool FindFolder() {
       home = user ? user->pw_dir : nullptr;
     }
     if (!home || home[0] != '/') {
-      std::snprintf(FolderWhy, sizeof FolderWhy, "neither XDG_STATE_HOME nor HOME is set");
+      Why("", "neither XDG_STATE_HOME nor HOME is set");
       return false;
     }
     base.Add(home);
@@ -208,7 +218,7 @@ bool FindFolder() {
   }
   base.Add("/vurnmap");
   if (!base.Whole) {
-    std::snprintf(FolderWhy, sizeof FolderWhy, "the state folder's name is too long");
+    Why("", "the state folder's name is too long");
     Folder[0] = '\0';
     return false;
   }
@@ -219,7 +229,7 @@ bool FindFolder() {
     int err = errno;
     if (slash) *slash = '/';
     if (!made && !slash) {
-      std::snprintf(FolderWhy, sizeof FolderWhy, "%s: %s", Folder, std::strerror(err));
+      Why(Folder, std::strerror(err));
       Folder[0] = '\0';
       return false;
     }
@@ -228,7 +238,7 @@ bool FindFolder() {
   // Someone else's folder (or a file) at that name is no place for copies.
   struct stat st;
   if (stat(Folder, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) {
-    std::snprintf(FolderWhy, sizeof FolderWhy, "%s: not a folder of this user", Folder);
+    Why(Folder, "not a folder of this user");
     Folder[0] = '\0';
     return false;
   }
