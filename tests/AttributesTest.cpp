@@ -89,7 +89,6 @@ TEST_P(AttributesTest, ASaveThroughANewFileKeepsThem) {
   ChildEnd end = RunChild([] {
     OpenPlatform();
     ResetProgram();
-    ResetMapModel();
     std::memset(Map, '#', sizeof Map);
     MapFileName.Assign("map.txt");
     WriteMapFile(3);
@@ -112,6 +111,54 @@ TEST_P(AttributesTest, ARescueCopyGetsThem) {
   std::string rescue = Attributes("map.txt.rescue");
   std::string map = Attributes("map.txt");
   EXPECT_EQ(rescue.substr(rescue.find('\n')), map.substr(map.find('\n')));
+}
+
+// A folder's default ACL gives a new file an ACL of its own; a file saved
+// or rescued there keeps the earlier file's permissions, not those, and only
+// a file of a new name gets them.
+TEST(DefaultAclTest, ASaveAndARescueKeepTheMapsOwnPermissionsANewFileGetsTheFolders) {
+  ScratchDir dir;
+  WriteFileBytes("map.txt", MapFileText(1, 2, {"S"}));
+  chmod("map.txt", 0640);
+  std::string why;
+  if (!Shell("setfacl -d -m u:nobody:rwx,g::rwx,o::rwx .", &why))
+    GTEST_SKIP() << "this file system takes no default ACL here: " << why;
+  std::string before = Attributes("map.txt");
+  ASSERT_EQ(before.find("nobody"), std::string::npos);
+  ChildEnd end = RunChild([] {
+    OpenPlatform();
+    ResetProgram();
+    std::memset(Map, '#', sizeof Map);
+    MapFileName.Assign("map.txt");
+    WriteMapFile(3);
+  });
+  EXPECT_EQ(end.ExitCode, 0) << end.Stderr;
+  EXPECT_EQ(Attributes("map.txt"), before);
+  struct stat st;
+  ASSERT_EQ(stat("map.txt", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+  ResetProgram();
+  HeadlessType("\r3 q");  // an exit cell on the saved map of blocks
+  end = RunChild([] {
+    OpenPlatform();
+    _exit(HeadlessRun(+[] { ProgramMain(); }) & 0xFF);
+  });
+  EXPECT_EQ(end.Stderr, "vurnmap: unsaved edits kept in map.txt.rescue\n");
+  std::string rescue = Attributes("map.txt.rescue");
+  EXPECT_EQ(rescue.find("nobody"), std::string::npos) << rescue;
+  ASSERT_EQ(stat("map.txt.rescue", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+  // A file of a new name gets the folder's ACL, as any new file there does.
+  end = RunChild([] {
+    OpenPlatform();
+    ResetProgram();
+    MapFileName.Assign("new.txt");
+    WriteMapFile(3);
+  });
+  EXPECT_EQ(end.ExitCode, 0) << end.Stderr;
+  EXPECT_NE(Attributes("new.txt").find("user:nobody:"), std::string::npos) << Attributes("new.txt");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, AttributesTest, testing::ValuesIn(AttributeCases),

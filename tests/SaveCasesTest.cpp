@@ -324,6 +324,30 @@ TEST_F(SaveEndTest, AFileSizeLimitIsError101WithTheEarlierFileWhole) {
     EXPECT_EQ(NamesIn("."), std::set<std::string>{"map.txt"});
   }
 }
+// A file that must be written in place (two links) but cannot be read has
+// no earlier bytes to write back: it is left untouched, and the save stops.
+TEST(WriteOnlyFileTest, InPlaceIsRefusedAndTheFileLeftUntouched) {
+  ScratchDir dir;
+  if (geteuid() != 0) GTEST_SKIP() << "the file of another user needs root to make";
+  chmod(".", 0755);
+  MakeFolder("d", NobodyId, 0755);
+  MakeFile("d/map.txt", NobodyId, NobodyId, 0200);
+  ASSERT_EQ(link("d/map.txt", "d/other.txt"), 0);
+  ChildEnd end = RunChild([] {
+    if (!BecomeNobody()) _exit(77);
+    OpenPlatform();
+    ResetProgram();
+    FillNewMap();
+    MapFileName.Assign("d/map.txt");
+    WriteMapFile(3);
+  });
+  ASSERT_NE(end.ExitCode, 77) << "cannot become the user nobody";
+  EXPECT_EQ(end.ExitCode, 5);
+  EXPECT_EQ(end.Stderr, "vurnmap: d/map.txt: the file cannot be read to be kept whole\n");
+  EXPECT_EQ(ReadFileBytes("d/map.txt"), Earlier);
+  EXPECT_EQ(NamesIn("d"), (std::set<std::string>{"map.txt", "other.txt"}));
+}
+
 // A link at the map's name in a sticky folder that everyone may write (as
 // /tmp) is followed only when its owner is the folder's or the saver's: one
 // planted by another user is refused, as the kernel refuses to open it.

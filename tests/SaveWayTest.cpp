@@ -16,7 +16,6 @@ SaveFacts PlainFile() {
   f.Mode = S_IFREG | 0644;
   f.Links = 1;
   f.Size = 2645;
-  f.Readable = true;
   f.FolderTakesFiles = true;
   f.FolderKeepsName = true;
   f.OwnerKept = true;
@@ -62,9 +61,12 @@ const WayCase WayCases[] = {
      SaveWay::InPlace, 0, 0},
     {"in_place_but_too_big_to_write_back",
      [](SaveFacts& f) { f.Links = 2, f.Size = SaveCopyLimit + 1; }, SaveWay::Refuse, EFBIG, 0},
-    {"in_place_and_not_readable_is_written_without_a_copy",
-     [](SaveFacts& f) { f.Links = 2, f.Size = SaveCopyLimit + 1, f.Readable = false; },
-     SaveWay::InPlace, 0, 0},
+    {"in_place_but_not_readable_to_be_written_back",
+     [](SaveFacts& f) { f.Links = 2, f.ReadError = EACCES; }, SaveWay::Refuse, EACCES, 5},
+    {"in_place_but_the_read_check_fails", [](SaveFacts& f) { f.Links = 2, f.ReadError = EIO; },
+     SaveWay::Refuse, EIO, 0},
+    {"not_readable_but_replaced", [](SaveFacts& f) { f.ReadError = EACCES; }, SaveWay::Replace, 0,
+     0},
     {"big_but_replaced", [](SaveFacts& f) { f.Size = SaveCopyLimit * 4; }, SaveWay::Replace, 0, 0},
 };
 

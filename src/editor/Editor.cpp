@@ -148,7 +148,7 @@ void ResetProgram() {
   ResetSurface();
   ResetFiles();
   BackendReset();
-  // map (with the map file's load)
+  // map
   ResetMapModel();
   // editor
   ClearUndo();

@@ -125,3 +125,6 @@ ssize_t CallGetxattr(const char* path, const char* name, void* value, size_t siz
 int CallFsetxattr(int fd, const char* name, const void* value, size_t size) {
   return Fails() ? -1 : fsetxattr(fd, name, value, size, 0);
 }
+int CallFremovexattr(int fd, const char* name) {
+  return Fails() ? -1 : fremovexattr(fd, name);
+}

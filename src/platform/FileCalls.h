@@ -42,3 +42,4 @@ int CallRenameNoReplace(const char* from, const char* to);
 ssize_t CallListxattr(const char* path, char* list, size_t size);
 ssize_t CallGetxattr(const char* path, const char* name, void* value, size_t size);
 int CallFsetxattr(int fd, const char* name, const void* value, size_t size);
+int CallFremovexattr(int fd, const char* name);

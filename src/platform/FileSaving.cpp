@@ -117,8 +117,8 @@ bool ResolveLinks(const char* name, char (&out)[PATH_MAX], bool& untrusted) {
 }
 
 // The target written in place: opened, and its earlier bytes kept.
-void BeginInPlace(bool readable) {
-  int fd = CallOpen(Save.Target, (readable ? O_RDWR : O_WRONLY) | O_CLOEXEC);
+void BeginInPlace() {
+  int fd = CallOpen(Save.Target, O_RDWR | O_CLOEXEC);
   if (fd < 0) {
     Fail(errno, Save.Target);
     return;
@@ -131,9 +131,7 @@ void BeginInPlace(bool readable) {
     FailAndUndo(errno);
     return;
   }
-  Save.EarlierSize = st.st_size;
-  if (!readable) return;  // a file that may be written but not read: no copy
-  if (st.st_size > SaveCopyLimit) {
+  if (st.st_size > SaveCopyLimit) {  // grown since it was looked at
     FailAndUndo(EFBIG);
     return;
   }
@@ -303,7 +301,7 @@ void FileCreateSave(std::string_view name) {
       BeginStream(facts.Mode);
       return;
     case SaveWay::InPlace:
-      BeginInPlace(facts.Readable);
+      BeginInPlace();
       return;
     case SaveWay::Replace:
       BeginReplace(facts);

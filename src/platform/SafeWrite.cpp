@@ -14,6 +14,7 @@ namespace {
 constexpr std::size_t TempBaseLimit = NAME_MAX - 32;  // of the target's name in the new file's
 constexpr int NameTries = 100;
 constexpr std::size_t AttributeRoom = 8192;  // a list of names, or one value
+constexpr char AccessAcl[] = "system.posix_acl_access";
 
 // ".<name>.<pid>-<n>" beside the target: hidden, and the target's own
 // name shortened so that a long one still leaves room.
@@ -85,6 +86,14 @@ int ApplyLook(SafeWrite& w, const SafeLook& look) {
     // nothing. (The writer as owner instead of the earlier one is no wider:
     // it could read the earlier file.)
     if (gid != st.st_gid && CallFchown(w.Fd, uid_t(-1), gid) != 0) mode &= ~mode_t(070);
+  }
+  // The ACL that a folder's default ACL gave a copy of a file is not that
+  // file's: it goes, and the file's own (if any) is copied. A file of a new
+  // name keeps it, as any file made in that folder does.
+  if (look.AttributesFrom && CallFremovexattr(w.Fd, AccessAcl) != 0 && errno != ENODATA &&
+      errno != ENOTSUP) {
+    if (look.Exact) return errno;
+    mode &= 0700;
   }
   if (CallFchmod(w.Fd, mode) != 0) return errno;
   if (look.AttributesFrom) {

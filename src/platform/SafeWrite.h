@@ -20,7 +20,9 @@
 //   SafeWriteDrop(w);                       // undoes an unfinished one
 //
 // Every function returns 0 or the errno of the failed step, and is safe in a
-// signal handler and in an end hook: system calls only, no allocation.
+// signal handler and in an end hook: system calls only, no allocation. A new
+// file that must have a name before it is complete (no O_TMPFILE, or before
+// the rename) is ".<name>.<pid>-<n>" beside `path`; only a kill leaves one.
 #pragma once
 #include <sys/types.h>
 
@@ -32,8 +34,9 @@ struct SafeLook {
   mode_t Mode = 0600;     // its permission bits; no umask applies
   uid_t Uid = uid_t(-1);  // its owner and group; -1 keeps the process's
   gid_t Gid = gid_t(-1);
-  const char* AttributesFrom =
-      nullptr;  // a file whose ACL and extended attributes it gets, or null
+  // A file whose ACL (the system.posix_acl_access attribute) and extended
+  // attributes it gets, or null.
+  const char* AttributesFrom = nullptr;
   // True: the owner, group and every attribute are kept or the write fails
   // (a save). False: what cannot be kept narrows the mode instead, so the
   // new file is never open to more people than the earlier one (a copy).

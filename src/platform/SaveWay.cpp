@@ -28,8 +28,12 @@ SaveChoice ChooseSaveWay(const SaveFacts& f) {
   bool inPlace = f.Links > 1 || f.MountPoint || !f.FolderTakesFiles || !f.FolderKeepsName ||
                  !f.OwnerKept || !f.AttributesKept;
   if (!inPlace) return {SaveWay::Replace, 0, 0, nullptr};
-  // Beyond what could be written back if the new bytes fail part way.
-  if (f.Readable && f.Size > SaveCopyLimit) return {SaveWay::Refuse, EFBIG, 0, nullptr};
+  // Earlier bytes that could not be written back if the new ones fail part
+  // way: the file is left as it is.
+  if (f.ReadError == EACCES)
+    return {SaveWay::Refuse, EACCES, 5, "the file cannot be read to be kept whole"};
+  if (f.ReadError != 0) return {SaveWay::Refuse, f.ReadError, 0, nullptr};
+  if (f.Size > SaveCopyLimit) return {SaveWay::Refuse, EFBIG, 0, nullptr};
   return {SaveWay::InPlace, 0, 0, nullptr};
 }
 
@@ -93,7 +97,7 @@ SaveFacts LookAtSaveTarget(const char* target) {
   if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) return f;
   f.WriteError = CallAccess(target, W_OK) == 0 ? 0 : errno;
   if (f.WriteError != 0) return f;
-  f.Readable = CallAccess(target, R_OK) == 0;
+  f.ReadError = CallAccess(target, R_OK) == 0 ? 0 : errno;
   f.MountPoint = IsMountPoint(target, st);
   char dir[PATH_MAX];
   DirectoryOf(target, dir);

@@ -24,7 +24,7 @@ struct SaveFacts {
   off_t Size;
   bool MountPoint;        // mounted on its own, which no rename may replace
   int WriteError;         // access(W_OK)'s errno, 0 when it may be written
-  bool Readable;          // its earlier bytes can be read to be kept
+  int ReadError;          // access(R_OK)'s errno: 0 when its earlier bytes can be read and kept
   bool FolderTakesFiles;  // its folder may be written (a new file, a rename)
   bool FolderKeepsName;   // no sticky folder of another user refuses the rename
   bool OwnerKept;         // a new file can be given its owner and group
