@@ -180,6 +180,17 @@ TEST_F(RecoveryTest, AStrokeOfContinuousPaintingIsWrittenOnceASecond) {
   EXPECT_GE(writes.size(), 2u);
 }
 
+// The save dialog waits for typed lines as the key loop waits for keys.
+TEST_F(RecoveryTest, IsWrittenWhileADialogWaitsForALine) {
+  HeadlessType("\r2 s12");
+  HeadlessPause(JustOverASecond);
+  HeadlessMark(1);
+  EXPECT_EQ(RunProgram(), HeadlessKeysRanOut);
+  ASSERT_EQ(Marks.size(), 1u);
+  ASSERT_EQ(Marks[0].Copies, std::set<std::string>{CopyName()});
+  EXPECT_EQ(MapOf(Marks[0].Bytes), PaintedMap(100));
+}
+
 struct GoneCase {
   const char* Name;
   const char* Typed;  // after the paint and the pause
