@@ -30,7 +30,7 @@ constexpr int Runs = 200;
 constexpr int Steps = 10;
 
 // What the child reports at each mark: the step, the virtual time and the
-// map as a rescue copy would hold it.
+// map as a rescue copy would hold it (with the depth of its file).
 struct Report {
   int Step;
   long Clock;
@@ -46,7 +46,7 @@ void SendReport(int step) {
   static Report report;
   report.Step = step;
   report.Clock = HeadlessClockMs;
-  report.Size = FormatMapGrid(Map, MinScore, 0, report.Bytes);
+  report.Size = FormatMapGrid(Map, MinScore, MapInFileWaveDepth(), report.Bytes);
   if (write(ReportFd, &report, sizeof report) != static_cast<ssize_t>(sizeof report)) _exit(98);
   if (step == StopAt || step == LastMark)
     for (;;) pause();
@@ -70,13 +70,6 @@ std::string BytesOf(const Report& r) {
 // A saved file: the map with the numbers typed at the save.
 std::string SavedFile(const std::string& map, int score, int depth) {
   return std::to_string(score) + " " + std::to_string(depth) + map.substr(map.find('\r'));
-}
-
-// A saved file as a rescue copy of its map would be: the depth 0.
-std::string WithoutDepth(const std::string& file) {
-  std::size_t space = file.find(' '), end = file.find('\r');
-  if (space == std::string::npos || end == std::string::npos || space > end) return file;
-  return file.substr(0, space) + " 0" + file.substr(end);
 }
 
 struct Step {
@@ -207,13 +200,12 @@ TEST(CrashTest, EveryChangeOlderThanASecondSurvivesSigkill) {
     for (std::size_t i = oldest; i < seen.size(); ++i) {
       enough.insert(BytesOf(seen[i]));
       if (i < Steps && steps[i].SavedScore >= 0)
-        enough.insert(
-            WithoutDepth(SavedFile(BytesOf(seen[i]), steps[i].SavedScore, steps[i].SavedDepth)));
+        enough.insert(SavedFile(BytesOf(seen[i]), steps[i].SavedScore, steps[i].SavedDepth));
     }
     std::set<std::string> names = Names(".");
     std::string rescue = names.count("map.txt.rescue") ? ReadFileBytes("map.txt.rescue") : "";
     rescues += !rescue.empty();
-    EXPECT_TRUE(enough.count(rescue) || enough.count(WithoutDepth(map)))
+    EXPECT_TRUE(enough.count(rescue) || enough.count(map))
         << "killed at step " << killAt << (waits ? " (waiting)" : " (running)")
         << "; the rescue: " << (rescue.empty() ? "none" : rescue.substr(0, 20));
 

@@ -24,7 +24,7 @@ std::string PaintedMap() {
   std::vector<std::string> rows = Rows;
   rows.resize(21);
   rows[20] = std::string(31, ' ') + '#';
-  return MapFileText(100, 0, rows);
+  return MapFileText(100, 5, rows);  // the file's numbers, the edited cell
 }
 
 enum class Start { Default, Ignored, Handled };

@@ -30,7 +30,7 @@ std::string PaintedMap(const std::string& cells) {
   std::vector<std::string> rows = Rows;
   rows.resize(21);
   rows[20] = std::string(31, ' ') + cells;
-  return MapFileText(100, 0, rows);
+  return MapFileText(100, 5, rows);
 }
 
 long FailAt = 0;

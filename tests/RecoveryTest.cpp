@@ -26,12 +26,12 @@ const std::vector<std::string> Rows = {"S", "", "   .."};
 constexpr long JustOverASecond = 1001;
 
 // The map with cell (31, 20), where the cursor starts, painted `code`, and
-// 0 as its second number, as copies carry it.
-std::string PaintedMap(int minScore, char code = '#') {
+// the second number of the file (5), as copies carry it.
+std::string PaintedMap(int minScore, char code = '#', int depth = 5) {
   std::vector<std::string> rows = Rows;
   rows.resize(21);
   rows[20] = std::string(31, ' ') + code;
-  return MapFileText(minScore, 0, rows);
+  return MapFileText(minScore, depth, rows);
 }
 
 std::set<std::string> Names(const std::string& folder) {
@@ -373,7 +373,7 @@ TEST_F(RecoveryTest, AnEndWhoseFolderIsGoneKeepsTheRescueInTheStateFolder) {
     if (c == '/') c = '%';
   std::vector<std::string> rows = Rows;
   rows[0] = "S#";
-  EXPECT_EQ(ReadFileBytes(Folder + "/" + name), MapFileText(100, 0, rows));
+  EXPECT_EQ(ReadFileBytes(Folder + "/" + name), MapFileText(100, 5, rows));
   EXPECT_EQ(std::string(HeadlessStderr, HeadlessStderrLength),
             "vurnmap: unsaved edits could not be kept in levels/map.txt.rescue: No such file or "
             "directory; kept in " +

@@ -273,10 +273,10 @@ void BuildNext() {
   head.Add("\nrescue ");
   AddEscaped(head, absolute);
   head.Add("\n\n");
-  // The depth for the game's bots is asked at every save and never read
-  // back, so the copy carries 0, as the rescue copy does.
-  NextSize =
-      static_cast<long>(head.Length) + FormatMapGrid(Map, MinScore, 0, NextBytes + head.Length);
+  // The depth for the game's bots as the map's file has it, as the rescue
+  // copy has it.
+  NextSize = static_cast<long>(head.Length) +
+             FormatMapGrid(Map, MinScore, MapInFileWaveDepth(), NextBytes + head.Length);
 }
 
 long CopyDue(long nowMs) {

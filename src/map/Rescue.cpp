@@ -21,6 +21,12 @@ struct RescueState {
   char Name[PATH_MAX];     // the name the copy took, or tried last
   uint8_t Bytes[MapFileMaxSize];
   SafeWrite Writer;
+  // The copy tried last and its map file, so that an end right after a
+  // load's rescue (a load that then failed) neither tries nor says it again.
+  uint8_t TriedBytes[MapFileMaxSize];
+  int TriedSize = 0;
+  char TriedPath[PATH_MAX];
+  bool TriedKept = false;  // the copy tried last was written, here or in the state folder
 };
 RescueState Rescue = {};
 
@@ -95,9 +101,11 @@ int WriteCopy(const char* base, const uint8_t* bytes, int size) {
   return err;
 }
 
-// The end hook; it runs from signal handlers too, so it only formats into
-// buffers of its own and writes through plain system calls.
-void WriteRescue() {
+}  // namespace
+
+// Also the end hook; it runs from signal handlers too, so it only formats
+// into buffers of its own and writes through plain system calls.
+void KeepUnsavedEdits() {
   if (!MapEdited()) {
     DropRecoveryCopy();
     return;
@@ -106,10 +114,20 @@ void WriteRescue() {
   RescueBaseOf(MapInFileName(), base);
   Rescue.MapPath[0] = '\0';
   if (!IsStandardStream(MapInFileName())) std::memcpy(Rescue.MapPath, base, sizeof base);
-  // The depth for the game's bots is asked at every save and never read
-  // back, so the copy carries 0.
-  int size = FormatMapFile(MinScore, 0, Rescue.Bytes);
+  // The depth for the game's bots as the map's file has it, so that the
+  // copy differs from that file in the edited cells only.
+  int size = FormatMapFile(MinScore, MapInFileWaveDepth(), Rescue.Bytes);
+  if (size == Rescue.TriedSize && std::memcmp(Rescue.Bytes, Rescue.TriedBytes, size) == 0 &&
+      std::strcmp(Rescue.MapPath, Rescue.TriedPath) == 0) {
+    if (Rescue.TriedKept) DropRecoveryCopy();
+    return;
+  }
   int err = WriteCopy(base, Rescue.Bytes, size);
+  // Noted once tried: a signal's end during the write still writes it.
+  std::memcpy(Rescue.TriedBytes, Rescue.Bytes, size);
+  Rescue.TriedSize = size;
+  std::memcpy(Rescue.TriedPath, Rescue.MapPath, sizeof Rescue.MapPath);
+  Rescue.TriedKept = err == 0;
   if (err == 0) {
     Say("vurnmap: unsaved edits kept in ");
     Say(Rescue.Name);
@@ -129,24 +147,26 @@ void WriteRescue() {
   if (kept) {
     Say("; kept in ");
     Say(kept);
+    Rescue.TriedKept = true;
     DropRecoveryCopy();
   }
   Say("\n");
 }
-}  // namespace
 
 void KeepUnsavedEditsAtEnd() {
   Rescue = {};
   NoteMapInFile();
-  AtProgramEnd(WriteRescue);
+  AtProgramEnd(KeepUnsavedEdits);
 }
 
 int KeepRescueCopy(const char* mapPath, const uint8_t* bytes, int size, char (&name)[PATH_MAX]) {
+  char saved[PATH_MAX];  // the end's own map, while another copy is written
+  std::memcpy(saved, Rescue.MapPath, sizeof saved);
   std::size_t length = 0;
-  if (!AppendText(Rescue.MapPath, length, mapPath)) return ENAMETOOLONG;
-  int err = WriteCopy(Rescue.MapPath, bytes, size);
+  int err = AppendText(Rescue.MapPath, length, mapPath) ? WriteCopy(Rescue.MapPath, bytes, size)
+                                                        : ENAMETOOLONG;
   std::memcpy(name, Rescue.Name, sizeof name);
-  Rescue.MapPath[0] = '\0';
+  std::memcpy(Rescue.MapPath, saved, sizeof saved);
   return err;
 }
 

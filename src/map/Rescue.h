@@ -19,6 +19,10 @@
 // Until the first load, the map in memory counts as unedited.
 void KeepUnsavedEditsAtEnd();
 
+// Writes the rescue copy now, as at an end, when the map holds unsaved
+// edits: before a load replaces them.
+void KeepUnsavedEdits();
+
 // A rescue copy of `bytes` for the map file `mapPath` ("<mapPath>.rescue"
 // or the next free name, stored in `name`), with that file's mode, owner
 // and ACL as the end's copy; for the copies that earlier runs left. 0 or

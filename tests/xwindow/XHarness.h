@@ -46,7 +46,7 @@ constexpr int Height = 480;
 constexpr int PollMs = 50;         // between two looks at the window or the process
 constexpr int PatienceMs = 10000;  // the longest any single wait may take
 constexpr int KeyGapMs = 3;        // server-side gap before each key press
-const char WindowTitle[] = "VURN map maker";
+constexpr const char* WindowTitle = ProgramTitle;
 
 using Clock = std::chrono::steady_clock;
 using Picture = std::vector<uint32_t>;  // Width x Height pixels 0xRRGGBB, row by row
@@ -250,6 +250,7 @@ struct Program : ChildEnd {
   std::string StderrFile;                      // when set, standard error goes to this file
   int StdinFd = -1;                            // the program's standard input (default /dev/null)
   int StderrFd = -1;                           // its standard error (default the test's own)
+  std::string Path = VURN_PROGRAM;             // the program's file: the one built, or a copy
   std::vector<std::pair<int, rlim_t>> Limits;  // setrlimit resources and soft limits
 
   ~Program() {
@@ -285,7 +286,7 @@ struct Program : ChildEnd {
         limit.rlim_cur = value;
         setrlimit(resource, &limit);
       }
-      ExecProgram(VURN_PROGRAM, args);
+      ExecProgram(Path, args);
     });
     close(out[1]);
     OutFd = out[0];

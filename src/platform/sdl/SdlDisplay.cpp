@@ -6,7 +6,7 @@
 
 #include "runtime/Process.h"
 
-#ifdef VURN_WITH_X11
+#ifdef VURN_X11
 #include <X11/Xlib.h>
 
 namespace {
