@@ -288,6 +288,26 @@ TEST_F(RecoveryTest, ACopyOfAnEndedRunBecomesARescueAtTheNextStart) {
   EXPECT_EQ(ReadFileBytes("map.txt"), MapText);
 }
 
+// Started from the desktop, where no one reads standard error, the start
+// says it on the text screen too, until a key, which goes no further.
+TEST_F(RecoveryTest, FromTheDesktopTheRescueOfAnEndedRunShowsUntilAKey) {
+  pid_t ended = EndedProcess();
+  Plant(Folder, "x." + std::to_string(ended) + ".recovery",
+        LeftCopy(ended, Dir.Path + "/map.txt", PaintedMap(7)));
+  HeadlessWindow.ShowStops = true;
+  static std::string Shown;
+  HeadlessOnMark = [](int) { Shown = ScreenRow(1) + ScreenRow(2) + ScreenRow(3); };
+  HeadlessMark(1);  // while the note waits for its key
+  HeadlessKeys({'x', ScriptIdle});
+  HeadlessType("\rq");
+  EXPECT_EQ(RunProgram(), 0);
+  std::string said =
+      "vurnmap: unsaved edits of an ended run kept in " + Dir.Path + "/map.txt.rescue";
+  EXPECT_EQ(Shown.substr(0, said.size()), said);
+  EXPECT_EQ(ScreenRow(3), "") << "the key that ended the note is not typed at the banner";
+  EXPECT_EQ(ReadFileBytes("map.txt.rescue"), PaintedMap(7));
+}
+
 TEST_F(RecoveryTest, ARescueOfAnEndedRunTakesTheNextFreeName) {
   WriteFileBytes("map.txt.rescue", "earlier");
   pid_t ended = EndedProcess();

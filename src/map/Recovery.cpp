@@ -41,6 +41,9 @@ uint8_t CopyBytes[CopyLimit];
 long CopySize = 0;
 long PendingSince = -1;  // when the map first differed from the copy
 
+char Notes[2048];  // what the start said about the copies of ended runs
+std::size_t NotesLength = 0;
+
 char NextPath[PATH_MAX];  // the copy as it would be written now
 uint8_t NextBytes[CopyLimit];
 long NextSize = 0;
@@ -77,6 +80,14 @@ struct Text {
     while (n > 0) Add(&digits[--n], 1);
   }
 };
+
+// A line of the start's, also kept for the screen.
+void Note(const char* text) {
+  Say(text);
+  Text notes{Notes + NotesLength, sizeof Notes - NotesLength};
+  notes.Add(text);
+  NotesLength += notes.Length;
+}
 
 // A path made absolute against the working folder.
 void Absolute(const char* name, Text& out) {
@@ -403,26 +414,26 @@ void RescueLeftCopy(const char* path) {
   char rescue[PATH_MAX];
   int err = KeepRescueCopy(copy.Rescue, copy.Map, static_cast<int>(copy.MapSize), rescue);
   if (err == 0) {
-    Say("vurnmap: unsaved edits of an ended run kept in ");
-    Say(rescue);
-    Say("\n");
+    Note("vurnmap: unsaved edits of an ended run kept in ");
+    Note(rescue);
+    Note("\n");
     unlink(path);
     return;
   }
   const char* kept = KeepRescueInStateFolder(copy.Rescue, copy.Map, copy.MapSize);
-  Say("vurnmap: unsaved edits of an ended run could not be kept in ");
-  Say(rescue);
-  Say(": ");
-  Say(ReasonText(err));
+  Note("vurnmap: unsaved edits of an ended run could not be kept in ");
+  Note(rescue);
+  Note(": ");
+  Note(ReasonText(err));
   if (kept) {
-    Say("; kept in ");
-    Say(kept);
+    Note("; kept in ");
+    Note(kept);
     unlink(path);
   } else {
-    Say("; the recovery copy stays in ");
-    Say(path);
+    Note("; the recovery copy stays in ");
+    Note(path);
   }
-  Say("\n");
+  Note("\n");
 }
 
 bool EndsWith(const char* name, const char* end) {
@@ -494,11 +505,17 @@ const char* KeepRescueInStateFolder(const char* mapPath, const uint8_t* bytes, l
   return KeepRescueCopy(name, bytes, static_cast<int>(size), kept) == 0 ? kept : nullptr;
 }
 
+const char* RecoveryNotes() {
+  return Notes;
+}
+
 const char* RecoveryFolder() {
   return Folder;
 }
 
 void ResetRecovery() {
+  Notes[0] = '\0';
+  NotesLength = 0;
   Folder[0] = '\0';
   FolderWhy[0] = '\0';
   FolderSaid = false;

@@ -20,6 +20,10 @@
 // keeping this run's copy.
 void KeepRecoveryCopies();
 
+// The lines that the start said on standard error about the copies it
+// turned into rescues ("" when none), for a screen that shows them too.
+const char* RecoveryNotes();
+
 // Drops this run's copy; for the end, once the edits are in a rescue copy
 // or there are none. Safe in a signal handler.
 void DropRecoveryCopy();
