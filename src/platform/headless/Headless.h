@@ -64,9 +64,10 @@ void HeadlessPause(long ms);
 // the next), HeadlessOnMark is called with `step`, e.g. to report progress.
 void HeadlessMark(int step);
 extern void (*HeadlessOnMark)(int step);
-// Appends a pointer event at frame pixel (x, y), in order with the keys. The
-// window gives moves only while the left button is held, and gives no
-// release of the right button; scripts keep to that.
-void HeadlessPointer(InputKind kind, int x, int y);
+// Appends a pointer event at frame pixel (x, y) with the modifiers `mods`
+// (PointerShift, ...), in order with the keys. The window gives moves only
+// while the left or middle button is held, and gives no release of the right
+// button; scripts keep to that.
+void HeadlessPointer(InputKind kind, int x, int y, uint8_t mods = 0);
 // Runs a body (usually ProgramMain) and returns its exit code.
 int HeadlessRun(void (*body)());

@@ -71,7 +71,7 @@ bool Feed() {
       continue;
     }
     if (entry.Pointer)
-      PushPointerEvent(entry.Event.Kind, entry.Event.X, entry.Event.Y);
+      PushPointerEvent(entry.Event.Kind, entry.Event.X, entry.Event.Y, entry.Event.Mods);
     else if (entry.Code == ScriptBreak)
       BreakPending = 1;
     else if (entry.Code >= 0)
@@ -137,9 +137,10 @@ void HeadlessMark(int step) {
   Twin.Script.push_back(entry);
 }
 
-void HeadlessPointer(InputKind kind, int x, int y) {
+void HeadlessPointer(InputKind kind, int x, int y, uint8_t mods) {
   ScriptEntry entry{0, true};
   entry.Event.Kind = kind;
+  entry.Event.Mods = mods;
   entry.Event.X = static_cast<int16_t>(x);
   entry.Event.Y = static_cast<int16_t>(y);
   Twin.Script.push_back(entry);
