@@ -53,6 +53,9 @@ constexpr int FrameHeight = 480;
 constexpr long WaitSliceMs = 100;  // a signal does not wake SDL's wait, so look this often
 
 SDL_Window* Window = nullptr;
+// Where the program's own lines go: descriptor 2 as it was at the start,
+// since the sound device is probed on its own thread with descriptor 2 muted.
+int ErrorOut = STDERR_FILENO;
 WindowSettings Settings;  // as OpenPlatform was given them
 uint8_t Frame[FrameHeight][FrameWidth];
 bool RedrawWanted = false;  // the window lost its picture (exposed, resized)
@@ -286,6 +289,8 @@ void OpenPlatform(const WindowSettings& settings) {
   SDL_EventState(SDL_MOUSEWHEEL, SDL_IGNORE);
   StartPointer();
   SDL_StartTextInput();
+  int errors = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (errors >= 0) ErrorOut = errors;
   OpenAudio();  // on a thread of its own: the first frame does not wait for it
   FrameChanged = true;
 }
@@ -330,7 +335,7 @@ void WriteStandardOutput(const char* bytes, std::size_t size) {
 
 void WriteStandardError(const char* bytes, std::size_t size) {
   while (size > 0) {
-    ssize_t n = write(STDERR_FILENO, bytes, size);
+    ssize_t n = write(ErrorOut, bytes, size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     bytes += n;
