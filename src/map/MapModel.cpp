@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "map/MapFile.h"
+#include "map/Recovery.h"
 
 MapGrid Map;
 const CellCode BrushCodes[BrushCount] = {' ', '#', 'X', 'S', '.', '*', '1', '2', '3', '$', '%'};
@@ -96,4 +97,5 @@ void ResetMapModel() {
   CursorX = CursorY = Brush = MinScore = 0;
   MapFileName = ShortText{};
   InFile = {};
+  ResetRecovery();
 }
