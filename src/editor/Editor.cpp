@@ -27,10 +27,6 @@ void ShowMapTitle() {
   ShowWindowTitle(std::string_view(title, n));
 }
 
-// Where every editing run begins, whatever start cells the map holds.
-constexpr int16_t LoopStartColumn = 31;
-constexpr int16_t LoopStartRow = 20;
-
 namespace {
 // One key code through the key table.
 void TakeKeyCode(uint8_t code, bool& QuitRequested, bool& ContinuousPaint) {

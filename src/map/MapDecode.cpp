@@ -18,3 +18,9 @@ bool DecodeMapFile(const uint8_t* bytes, long size) {
   MemorySource source{bytes, size};
   return ReadMapFrom(source);
 }
+
+bool DecodeMapGrid(const uint8_t* bytes, long size, MapGrid& grid, MapRead& read) {
+  MemorySource source{bytes, size};
+  read = MapRead{&grid};
+  return ReadMapInto(source, read);
+}

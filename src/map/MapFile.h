@@ -34,3 +34,18 @@ void ResetMapFile();  // no load under way
 // numeral (error 106 for LoadMap); Map, MinScore and the cursor are then
 // unchanged.
 bool DecodeMapFile(const uint8_t* bytes, long size);
+
+// A map as read from a file, into a grid of the caller's.
+struct MapRead {
+  MapGrid* Grid;
+  int16_t MinScore = 0;
+  int64_t ExactScore = 0;  // the value the first number was written as
+  bool HasStart = false;   // and then the last start cell read:
+  int16_t StartX = 0;
+  int16_t StartY = 0;
+};
+
+// The same as DecodeMapFile into `grid` alone, for programs that keep maps
+// of their own; the minimal score (and the value it was written as) and the
+// last start cell come back in `read`.
+bool DecodeMapGrid(const uint8_t* bytes, long size, MapGrid& grid, MapRead& read);

@@ -2,6 +2,7 @@
 // Peek() (the next byte, or EndOfSource) and Take(): the file for LoadMap,
 // a buffer for the tools that read maps without the editor.
 #pragma once
+#include "map/MapFile.h"
 #include "map/MapModel.h"
 #include "runtime/NumberRule.h"
 
@@ -29,27 +30,40 @@ void SkipMapLine(Source& source) {
   }
 }
 
-// The first number into MinScore, the rest of its line skipped, then 40 rows
-// of 64 cell bytes with the two bytes after each dropped; the cursor goes to
-// the last start cell read. False when the first number is no numeral (the
-// map is then left as it was).
+// The first number, the rest of its line skipped, then 40 rows of 64 cell
+// bytes with the two bytes after each dropped, noting the last start cell.
+// False when the first number is no numeral (the grid is then untouched).
 template <class Source>
-bool ReadMapFrom(Source& source) {
-  int16_t score;
-  if (!ReadNumber(source, score)) return false;
-  MinScore = score;
+bool ReadMapInto(Source& source, MapRead& read) {
+  if (!ReadNumber(source, read.MinScore, &read.ExactScore)) return false;
   SkipMapLine(source);
   for (int16_t y = 0; y < MapHeight; ++y) {
     for (int16_t x = 0; x < MapWidth; ++x) {
       CellCode code = ReadMapByte(source);
-      Map[y][x] = code;
-      if (code == BrushCodes[BrushStart]) {
-        CursorX = x;
-        CursorY = y;
+      (*read.Grid)[y][x] = code;
+      if (code == CodeStart) {
+        read.HasStart = true;
+        read.StartX = x;
+        read.StartY = y;
       }
     }
     ReadMapByte(source);
     ReadMapByte(source);
+  }
+  return true;
+}
+
+// The same into Map and MinScore; the cursor goes to the last start cell
+// read. False when the first number is no numeral (the map is then left as
+// it was).
+template <class Source>
+bool ReadMapFrom(Source& source) {
+  MapRead read{&Map};
+  if (!ReadMapInto(source, read)) return false;
+  MinScore = read.MinScore;
+  if (read.HasStart) {
+    CursorX = read.StartX;
+    CursorY = read.StartY;
   }
   return true;
 }
