@@ -388,6 +388,26 @@ TEST(RenderSheet, ALongNameKeepsItsEnd) {
   EXPECT_TRUE(Cut(sheet, 0, 401, 640, 16) == LabelStrip(label));
 }
 
+// ---- A stop in a program linked as the tools are ----
+
+TEST(PlainProcessStop, EndsWithTheErrorNumberItsMessageAndCauseAfterTheEndHooks) {
+  ScratchDir dir;
+  WriteFileBytes("bad.txt", "x12 5\r\n");
+  ToolResult bad = RunTool(VURN_PLAIN_STOP, {"bad.txt"});
+  EXPECT_EQ(bad.ExitCode, 106);
+  EXPECT_EQ(bad.Stdout, "Runtime error 106 at 1A2C:0048.\r\n");
+  EXPECT_EQ(bad.Stderr, "vurnmap: bad.txt: \"x12\" is not a number\nend hooks ran\n");
+  ToolResult missing = RunTool(VURN_PLAIN_STOP, {"missing.txt"});
+  EXPECT_EQ(missing.ExitCode, 2);
+  EXPECT_EQ(missing.Stdout, "Runtime error 002 at 1A2C:0046.\r\n");
+  EXPECT_EQ(missing.Stderr,
+            "vurnmap: missing.txt: No such file or directory\nend hooks ran\n");
+  WriteFileBytes("good.txt", SampleMap());
+  ToolResult good = RunTool(VURN_PLAIN_STOP, {"good.txt"});
+  EXPECT_EQ(good.ExitCode, 0) << good.Stderr;
+  EXPECT_EQ(good.Stdout, "loaded, minimal score 120\n");
+}
+
 // ---- The command line ----
 
 struct WrongUse {

@@ -1,8 +1,8 @@
 // What every program needs of its process: standard output written through
 // the operating system, its end with an exit code, and the work that must be
-// done however it ends. The platform's backends implement WriteStandardOutput
-// WriteStandardError and EndProgram (the window, or the headless twin); the command-line tools
-// implement them for a plain process.
+// done however it ends. Each of the platform's backends implements
+// WriteStandardOutput, WriteStandardError and EndProgram: the window, the
+// headless twin, and the plain process of the command-line tools.
 #pragma once
 #include <cstddef>
 
