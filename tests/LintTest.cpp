@@ -251,9 +251,9 @@ TEST(LintMessages, TellWhatTheEditorWillDo) {
             "rows below move 2 columns left");
   std::string longRow = Lint(WithRow(5, "#" + std::string(63, ' ') + "#"))[0].Message;
   EXPECT_NE(longRow.find("move 1 column right"), std::string::npos) << longRow;
-  EXPECT_NE(Lint(AllLf(Base()))[1].Message.find(
-                "reads all 2560 cells as the end-of-file mark (byte 26)"),
-            std::string::npos);
+  EXPECT_NE(
+      Lint(AllLf(Base()))[1].Message.find("reads all 2560 cells as the end-of-file mark (byte 26)"),
+      std::string::npos);
   auto rows = BaseRows();
   rows[3][10] = 'x';
   rows[3][20] = 'y';
@@ -290,8 +290,7 @@ TEST(LintLevel, CellsArePlacedWhereTheEditorReadsThem) {
   ASSERT_NE(starts, findings.end());
   EXPECT_EQ(starts->Line, 22);
   EXPECT_EQ(starts->Column, 31);
-  EXPECT_NE(starts->Message.find("(map column 30, row 21)"), std::string::npos)
-      << starts->Message;
+  EXPECT_NE(starts->Message.find("(map column 30, row 21)"), std::string::npos) << starts->Message;
 }
 
 TEST(LintSample, TheSampleLevelPassesClean) {
@@ -322,17 +321,17 @@ TEST(LintSeverity, ErrorsAreWhatChangesTheReadingOrTheLevelWarningsTheRest) {
     return Text(rows, "0 5");
   };
   const Case cases[] = {
-      {Text(BaseRows(), "1x 5"), LintError},           // number-invalid
+      {Text(BaseRows(), "1x 5"), LintError},                      // number-invalid
       {WithRow(5, "#" + std::string(61, ' ') + "#"), LintError},  // row-length (and the size)
-      {Text(BaseRows(), "65537 5"), LintError},        // the score read is not the one written
-      {Text(BaseRows(), "1 70000"), LintWarning},      // the depth wraps
-      {Text(BaseRows(), "1 5 hard"), LintWarning},     // first-line-junk
-      {WithCell(10, 3, 'x'), LintWarning},             // no-cell-code
-      {WithCell(5, 3, 'S'), LintWarning},              // several-starts
-      {WithCell(1, 1, ' '), LintError},                // no-start
-      {WithCell(3, 1, ' '), LintWarning},              // keys-doors
-      {walledExit(), LintError},                       // an exit that cannot be reached
-      {walledPoint(), LintWarning},                    // a point that cannot be reached
+      {Text(BaseRows(), "65537 5"), LintError},     // the score read is not the one written
+      {Text(BaseRows(), "1 70000"), LintWarning},   // the depth wraps
+      {Text(BaseRows(), "1 5 hard"), LintWarning},  // first-line-junk
+      {WithCell(10, 3, 'x'), LintWarning},          // no-cell-code
+      {WithCell(5, 3, 'S'), LintWarning},           // several-starts
+      {WithCell(1, 1, ' '), LintError},             // no-start
+      {WithCell(3, 1, ' '), LintWarning},           // keys-doors
+      {walledExit(), LintError},                    // an exit that cannot be reached
+      {walledPoint(), LintWarning},                 // a point that cannot be reached
   };
   for (const Case& c : cases) {
     std::vector<LintFinding> findings = Lint(c.Bytes);
@@ -354,7 +353,7 @@ TEST(LintOrder, TheLineEndsComeBeforeWhatFollowsFromThem) {
 TEST(LintFolding, OneKindOnConsecutiveLinesIsOneFindingWithItsLinesAndCount) {
   auto rows = BaseRows();
   for (int y = 10; y < 20; ++y) rows[y][5] = 'x';  // lines 12 to 21
-  rows[25][5] = 'x';                                 // line 27, apart
+  rows[25][5] = 'x';                               // line 27, apart
   std::vector<LintFinding> findings = Lint(Text(rows));
   ASSERT_EQ(findings.size(), 2u);
   EXPECT_EQ(findings[0].Kind, "no-cell-code");
@@ -398,11 +397,14 @@ TEST(LintOutput, TextIsInTheFormOfACompilersMessages) {
   EXPECT_EQ(FindingsAsText("a.txt", findings, 1),
             "a.txt:7:64: error: row \"5\" is short\n"
             "a.txt: note: 2 more findings not shown (--max-findings)\n");
-  EXPECT_EQ(FindingsAsText("a.txt", findings, 2).substr(FindingsAsText("a.txt", findings, 1).find("a.txt: ")),
-            "a.txt: error: no exit cell (X)\na.txt: note: 1 more finding not shown (--max-findings)\n");
+  EXPECT_EQ(
+      FindingsAsText("a.txt", findings, 2)
+          .substr(FindingsAsText("a.txt", findings, 1).find("a.txt: ")),
+      "a.txt: error: no exit cell (X)\na.txt: note: 1 more finding not shown (--max-findings)\n");
   EXPECT_EQ(FindingsAsText("a.txt", findings, 3), FindingsAsText("a.txt", findings));
   // A name with a newline or other control bytes stays on its line.
-  EXPECT_EQ(FindingsAsText("a\nb\x1b.txt", {findings[1]}), "a\\x0Ab\\x1B.txt: error: no exit cell (X)\n");
+  EXPECT_EQ(FindingsAsText("a\nb\x1b.txt", {findings[1]}),
+            "a\\x0Ab\\x1B.txt: error: no exit cell (X)\n");
 }
 
 TEST(LintOutput, JsonCarriesSeverityLinesAndCount) {
@@ -430,7 +432,11 @@ TEST(LintOutput, JsonCarriesSeverityLinesAndCount) {
 bool IsUtf8(const std::string& text) {
   for (size_t i = 0; i < text.size();) {
     unsigned char c = static_cast<unsigned char>(text[i]);
-    int n = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    int n = c < 0x80             ? 0
+            : (c & 0xE0) == 0xC0 ? 1
+            : (c & 0xF0) == 0xE0 ? 2
+            : (c & 0xF8) == 0xF0 ? 3
+                                 : -1;
     if (n < 0 || i + n >= text.size() + (n == 0)) return false;
     uint32_t code = n == 0 ? c : c & (0x3F >> n);
     for (int k = 1; k <= n; ++k) {
@@ -457,11 +463,27 @@ void PrintTo(const NameCase& c, std::ostream* out) {
 
 const NameCase NameCases[] = {
     {"plain", "level.txt", "level.txt"},
-    {"utf8 kept", "niv\xc3\xa9" "au\xe2\x82\xac\xf0\x9f\x8e\xae.txt", "niv\xc3\xa9" "au\xe2\x82\xac\xf0\x9f\x8e\xae.txt"},
-    {"latin1 byte", "niv\xe9" "au.txt", "niv\\u00e9au.txt"},
-    {"stray continuation", "a\x80" "b", "a\\u0080b"},
-    {"overlong slash", "a\xc0\xaf" "b", "a\\u00c0\\u00afb"},
-    {"surrogate", "a\xed\xa0\x80" "b", "a\\u00ed\\u00a0\\u0080b"},
+    {"utf8 kept",
+     "niv\xc3\xa9"
+     "au\xe2\x82\xac\xf0\x9f\x8e\xae.txt",
+     "niv\xc3\xa9"
+     "au\xe2\x82\xac\xf0\x9f\x8e\xae.txt"},
+    {"latin1 byte",
+     "niv\xe9"
+     "au.txt",
+     "niv\\u00e9au.txt"},
+    {"stray continuation",
+     "a\x80"
+     "b",
+     "a\\u0080b"},
+    {"overlong slash",
+     "a\xc0\xaf"
+     "b",
+     "a\\u00c0\\u00afb"},
+    {"surrogate",
+     "a\xed\xa0\x80"
+     "b",
+     "a\\u00ed\\u00a0\\u0080b"},
     {"beyond the last character", "a\xf4\x90\x80\x80", "a\\u00f4\\u0090\\u0080\\u0080"},
     {"cut sequence at the end", "a\xe2\x82", "a\\u00e2\\u0082"},
     {"byte 255", "\xff", "\\u00ff"},
@@ -579,8 +601,9 @@ TEST(LintProgram, MaxFindingsEndsTheListWithHowManyMore) {
   WriteFileBytes("spread.txt", Text(spread));
   ToolResult limited = RunLint({"spread.txt"});
   EXPECT_EQ(Lines(limited.Stdout), 21u) << limited.Stdout;
-  EXPECT_NE(limited.Stdout.find("\nspread.txt: note: 18 more findings not shown (--max-findings)\n"),
-            std::string::npos)
+  EXPECT_NE(
+      limited.Stdout.find("\nspread.txt: note: 18 more findings not shown (--max-findings)\n"),
+      std::string::npos)
       << limited.Stdout;
   // JSON carries every finding.
   ToolResult json = RunLint({"--json", "-n", "1", "spread.txt"});
@@ -665,9 +688,15 @@ const LintWrongUse LintWrongUses[] = {
     {"unknown long option", {"--jsn", "a.txt"}, "unknown option '--jsn'"},
     {"unknown short option", {"-x", "a.txt"}, "unknown option '-x'"},
     {"value for a flag", {"--json=yes", "a.txt"}, "option '--json=yes' takes no value"},
-    {"max findings without value", {"a.txt", "--max-findings"}, "option --max-findings needs a value"},
-    {"max findings not a number", {"-n", "3x", "a.txt"}, "--max-findings takes a whole number from 0 on, not '3x'"},
-    {"max findings negative", {"--max-findings=-1", "a.txt"}, "--max-findings takes a whole number from 0 on, not '-1'"},
+    {"max findings without value",
+     {"a.txt", "--max-findings"},
+     "option --max-findings needs a value"},
+    {"max findings not a number",
+     {"-n", "3x", "a.txt"},
+     "--max-findings takes a whole number from 0 on, not '3x'"},
+    {"max findings negative",
+     {"--max-findings=-1", "a.txt"},
+     "--max-findings takes a whole number from 0 on, not '-1'"},
 };
 
 class LintWrongUseTest : public testing::TestWithParam<LintWrongUse> {};

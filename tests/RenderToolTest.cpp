@@ -1,7 +1,6 @@
 // The map renderer in child processes: its pictures against the editor's own
 // screen on the headless twin, the files it writes, its errors and options.
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -165,29 +164,38 @@ void PrintTo(const Refusal& c, std::ostream* out) {
 }
 
 const Refusal Refusals[] = {
-    {"output onto its map", [] {}, {"-o", "a.txt", "a.txt"},
+    {"output onto its map",
+     [] {},
+     {"-o", "a.txt", "a.txt"},
      "vurnmap-render: a.txt: is the map a.txt itself; name another picture\n"},
-    {"output onto its map by another path", [] { std::filesystem::create_directory("d"); },
+    {"output onto its map by another path",
+     [] { std::filesystem::create_directory("d"); },
      {"-o", "d/../a.txt", "a.txt"},
      "vurnmap-render: d/../a.txt: is the map a.txt itself; name another picture\n"},
-    {"output through a hard link", [] { std::filesystem::create_hard_link("a.txt", "hard.png"); },
+    {"output through a hard link",
+     [] { std::filesystem::create_hard_link("a.txt", "hard.png"); },
      {"-o", "hard.png", "a.txt"},
      "vurnmap-render: hard.png: is the map a.txt itself; name another picture\n"},
-    {"output through a symbolic link", [] { std::filesystem::create_symlink("a.txt", "soft.png"); },
+    {"output through a symbolic link",
+     [] { std::filesystem::create_symlink("a.txt", "soft.png"); },
      {"--output=soft.png", "a.txt"},
      "vurnmap-render: soft.png: is the map a.txt itself; name another picture\n"},
-    {"map through a symbolic link", [] { std::filesystem::create_symlink("a.txt", "link.txt"); },
+    {"map through a symbolic link",
+     [] { std::filesystem::create_symlink("a.txt", "link.txt"); },
      {"-o", "a.txt", "link.txt"},
      "vurnmap-render: a.txt: is the map link.txt itself; name another picture\n"},
-    {"default name of a map named png", [] { std::filesystem::copy_file("a.txt", "a.png"); },
-     {"a.png"}, "vurnmap-render: a.png: is the map a.png itself; name another picture\n"},
+    {"default name of a map named png",
+     [] { std::filesystem::copy_file("a.txt", "a.png"); },
+     {"a.png"},
+     "vurnmap-render: a.png: is the map a.png itself; name another picture\n"},
     {"picture of one map onto another",
      [] { std::filesystem::copy_file("a.txt", "b.png"); },
      {"b.txt", "b.png"},
      "vurnmap-render: b.png: is the map b.png itself; name another picture\n"
      "vurnmap-render: b.png: its picture b.png would replace that of b.txt; draw it alone with "
      "-o\n"},
-    {"sheet onto a map", [] { std::filesystem::copy_file("a.txt", "b.txt"); },
+    {"sheet onto a map",
+     [] { std::filesystem::copy_file("a.txt", "b.txt"); },
      {"--sheet", "b.txt", "a.txt", "b.txt"},
      "vurnmap-render: b.txt: is the map b.txt itself; name another picture\n"},
 };
@@ -400,8 +408,7 @@ TEST(PlainProcessStop, EndsWithTheErrorNumberItsMessageAndCauseAfterTheEndHooks)
   ToolResult missing = RunTool(VURN_PLAIN_STOP, {"missing.txt"});
   EXPECT_EQ(missing.ExitCode, 2);
   EXPECT_EQ(missing.Stdout, "Runtime error 002 at 1A2C:0046.\r\n");
-  EXPECT_EQ(missing.Stderr,
-            "vurnmap: missing.txt: No such file or directory\nend hooks ran\n");
+  EXPECT_EQ(missing.Stderr, "vurnmap: missing.txt: No such file or directory\nend hooks ran\n");
   WriteFileBytes("good.txt", SampleMap());
   ToolResult good = RunTool(VURN_PLAIN_STOP, {"good.txt"});
   EXPECT_EQ(good.ExitCode, 0) << good.Stderr;
@@ -427,13 +434,25 @@ const WrongUse WrongUses[] = {
     {"value for a flag", {"--help=1"}, "option '--help=1' takes no value"},
     {"scale zero", {"--scale", "0", "a.txt"}, "--scale takes a whole number from 1 to 16, not '0'"},
     {"scale too big", {"-s", "17", "a.txt"}, "--scale takes a whole number from 1 to 16, not '17'"},
-    {"scale not a number", {"--scale=2x", "a.txt"}, "--scale takes a whole number from 1 to 16, not '2x'"},
+    {"scale not a number",
+     {"--scale=2x", "a.txt"},
+     "--scale takes a whole number from 1 to 16, not '2x'"},
     {"scale without value", {"a.txt", "--scale"}, "option --scale needs a value"},
-    {"cursor outside the map", {"--cursor", "64,0", "a.txt"}, "--cursor takes X,Y with X from 0 to 63 and Y from 0 to 39, not '64,0'"},
-    {"cursor row outside the map", {"-c", "0,40", "a.txt"}, "--cursor takes X,Y with X from 0 to 63 and Y from 0 to 39, not '0,40'"},
-    {"cursor without comma", {"--cursor", "3", "a.txt"}, "--cursor takes X,Y with X from 0 to 63 and Y from 0 to 39, not '3'"},
-    {"one output for two maps", {"-o", "x.png", "a.txt", "b.txt"}, "-o names one picture, but 2 maps are given (--sheet draws them as one)"},
-    {"output and sheet", {"-o", "x.png", "--sheet", "y.png", "a.txt"}, "--sheet and -o each name the one picture; give one of them"},
+    {"cursor outside the map",
+     {"--cursor", "64,0", "a.txt"},
+     "--cursor takes X,Y with X from 0 to 63 and Y from 0 to 39, not '64,0'"},
+    {"cursor row outside the map",
+     {"-c", "0,40", "a.txt"},
+     "--cursor takes X,Y with X from 0 to 63 and Y from 0 to 39, not '0,40'"},
+    {"cursor without comma",
+     {"--cursor", "3", "a.txt"},
+     "--cursor takes X,Y with X from 0 to 63 and Y from 0 to 39, not '3'"},
+    {"one output for two maps",
+     {"-o", "x.png", "a.txt", "b.txt"},
+     "-o names one picture, but 2 maps are given (--sheet draws them as one)"},
+    {"output and sheet",
+     {"-o", "x.png", "--sheet", "y.png", "a.txt"},
+     "--sheet and -o each name the one picture; give one of them"},
     {"empty output", {"-o", "", "a.txt"}, "-o takes a file name, not an empty one"},
     {"standard input twice", {"-", "-"}, "standard input (-) can be read once only"},
 };

@@ -90,8 +90,9 @@ void DrawGlyph(int left, int top, CellCode code) {
 }
 
 // The cell codes with a glyph; every other byte draws as the first, clear.
-constexpr CellCode GlyphCodes[] = {CodeClear,    CodeBlock, CodeExit, CodeStart, CodePoint, CodeMeater,
-                                   CodeMonster1, CodeMon2,  CodeMon3, CodeKey,   CodeDoor};
+constexpr CellCode GlyphCodes[] = {CodeClear, CodeBlock,  CodeExit,     CodeStart,
+                                   CodePoint, CodeMeater, CodeMonster1, CodeMon2,
+                                   CodeMon3,  CodeKey,    CodeDoor};
 constexpr int GlyphCount = sizeof GlyphCodes;
 
 struct GlyphIndex {

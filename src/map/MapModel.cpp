@@ -5,9 +5,9 @@
 #include "map/MapFile.h"
 
 MapGrid Map;
-const CellCode BrushCodes[BrushCount] = {CodeClear, CodeBlock,    CodeExit, CodeStart,
-                                         CodePoint, CodeMeater,   CodeMonster1, CodeMon2,
-                                         CodeMon3,  CodeKey,      CodeDoor};
+const CellCode BrushCodes[BrushCount] = {CodeClear, CodeBlock,  CodeExit,     CodeStart,
+                                         CodePoint, CodeMeater, CodeMonster1, CodeMon2,
+                                         CodeMon3,  CodeKey,    CodeDoor};
 int16_t CursorX = 0;
 int16_t CursorY = 0;
 int16_t Brush = 0;

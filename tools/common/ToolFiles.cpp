@@ -108,8 +108,7 @@ std::string Cause() {
 }
 
 // Writes into an open stream and closes it; the cause of the first failure.
-std::string WriteAndClose(FILE* file, const std::function<std::string(FILE*)>& write,
-                          bool sync) {
+std::string WriteAndClose(FILE* file, const std::function<std::string(FILE*)>& write, bool sync) {
   errno = 0;
   std::string cause = write(file);
   if (cause.empty() && std::fflush(file) != 0) cause = Cause();

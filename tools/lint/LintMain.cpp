@@ -75,8 +75,8 @@ void LintFile(Run& run, const std::string& file, Tally& tally) {
     return;
   }
   std::vector<LintFinding> findings = LintMapBytes(bytes.data(), static_cast<long>(bytes.size()));
-  std::string out = run.Json ? FindingsAsJson(shown, findings)
-                             : FindingsAsText(shown, findings, run.MaxFindings);
+  std::string out =
+      run.Json ? FindingsAsJson(shown, findings) : FindingsAsText(shown, findings, run.MaxFindings);
   std::fputs(out.c_str(), stdout);
   tally.Findings += static_cast<int>(findings.size());
   if (HasErrors(findings)) ++tally.FilesWithErrors;
@@ -120,8 +120,8 @@ void LintFolder(Run& run, const std::string& folder) {
   Tally tally;
   for (const std::string& file : files) LintFile(run, file, tally);
   if (run.Json) {
-    std::string out = FolderSummaryAsJson(folder, tally.Files, tally.Findings,
-                                          tally.FilesWithErrors);
+    std::string out =
+        FolderSummaryAsJson(folder, tally.Files, tally.Findings, tally.FilesWithErrors);
     std::fputs(out.c_str(), stdout);
   } else {
     std::printf("%s: %d %s, %d %s, %d %s with errors\n", NameForText(folder).c_str(), tally.Files,

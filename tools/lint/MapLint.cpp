@@ -1,9 +1,9 @@
 #include "lint/MapLint.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstdio>
 #include <deque>
+#include <iterator>
 
 #include "common/ToolFiles.h"
 #include "map/MapFile.h"
@@ -54,9 +54,9 @@ struct LintState {
 
 // The kinds that change what the editor reads from the file, or leave a
 // level that cannot be completed; the others are warnings.
-constexpr std::string_view ErrorKinds[] = {
-    "number-invalid", "number-cut", "rows-start", "row-length", "rows-missing",
-    "lf-line-end",    "no-start",   "no-exit",    "points-score"};
+constexpr std::string_view ErrorKinds[] = {"number-invalid", "number-cut",   "rows-start",
+                                           "row-length",     "rows-missing", "lf-line-end",
+                                           "no-start",       "no-exit",      "points-score"};
 
 // The findings about the level, which follow from how the file was read.
 constexpr std::string_view LevelKinds[] = {"several-starts", "unreachable", "points-score"};
@@ -370,8 +370,8 @@ void CheckLevel(LintState& s, long gridStart, long scoreOffset, int16_t minScore
       CellCode code = grid[y][x];
       if ((code == CodePoint || code == CodeMeater) && reached[y][x]) ++reachableScoring;
       if (starts == 0 || reached[y][x]) continue;
-      const char* what = code == CodePoint ? "point"
-                         : code == CodeKey ? "key"
+      const char* what = code == CodePoint  ? "point"
+                         : code == CodeKey  ? "key"
                          : code == CodeExit ? "exit"
                                             : "";
       if (!*what) continue;
@@ -410,7 +410,10 @@ size_t Utf8Length(std::string_view text) {
   auto b = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
   unsigned char c = b(0);
   if (c < 0x80) return 1;
-  size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+  size_t length = c >= 0xC2 && c <= 0xDF   ? 2
+                  : c >= 0xE0 && c <= 0xEF ? 3
+                  : c >= 0xF0 && c <= 0xF4 ? 4
+                                           : 0;
   if (length == 0 || text.size() < length) return 0;
   for (size_t i = 1; i < length; ++i)
     if ((b(i) & 0xC0) != 0x80) return 0;
@@ -542,7 +545,8 @@ bool HasErrors(const std::vector<LintFinding>& findings) {
 std::string FindingsAsText(std::string_view file, const std::vector<LintFinding>& findings,
                            int limit) {
   std::string name = NameForText(file), out;
-  size_t shown = limit > 0 ? std::min(findings.size(), static_cast<size_t>(limit)) : findings.size();
+  size_t shown =
+      limit > 0 ? std::min(findings.size(), static_cast<size_t>(limit)) : findings.size();
   for (size_t i = 0; i < shown; ++i) {
     const LintFinding& f = findings[i];
     out += name;
@@ -555,7 +559,8 @@ std::string FindingsAsText(std::string_view file, const std::vector<LintFinding>
     out += "\n";
   }
   if (shown < findings.size())
-    out += name + ": note: " + Count(static_cast<long>(findings.size() - shown), "more finding", "more findings") +
+    out += name + ": note: " +
+           Count(static_cast<long>(findings.size() - shown), "more finding", "more findings") +
            " not shown (--max-findings)\n";
   return out;
 }

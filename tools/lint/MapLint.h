@@ -53,7 +53,6 @@ std::string ReadErrorAsJson(std::string_view file, std::string_view error);
 std::string FolderSummaryAsJson(std::string_view folder, int files, int findings,
                                 int filesWithErrors);
 
-
 // The notes that the reachability and score findings carry: what they
 // assume of the game.
 extern const char ReachabilityNote[];

@@ -32,15 +32,15 @@ const char Usage[] =
     "its picture goes to standard output unless -o names a file. No picture ever\n"
     "replaces a map, and a picture that fails keeps the one that stood there.\n"
     "\n"
-    "  -s, --scale N        every pixel as N x N pixels, N from 1 to 16 (default 1)\n"
-    "  -c, --cursor X,Y     also draw the cursor box on column X (0-63), row Y\n"
-    "                       (0-39), as the editor does when the cursor moves there\n"
-    "                       from its start\n"
-    "  -o, --output OUT.png the picture's file (one MAP only; - for standard output)\n"
-    "      --sheet OUT.png  one picture of all the maps instead, in a grid, each\n"
-    "                       map's cells labelled with its file name\n"
-    "  -h, --help           show this help and exit\n"
-    "  -V, --version        show the version and exit\n"
+    "  -s, --scale N          every pixel as N x N pixels, N from 1 to 16 (default 1)\n"
+    "  -c, --cursor X,Y       also draw the cursor box on column X (0-63), row Y\n"
+    "                         (0-39), as the editor does when the cursor moves there\n"
+    "                         from the start of its key loop\n"
+    "  -o, --output OUT.png   the picture's file (one MAP only; - for standard output)\n"
+    "      --sheet OUT.png    one picture of all the maps instead, in a grid, each\n"
+    "                         map's cells labelled with its file name\n"
+    "  -h, --help             show this help and exit\n"
+    "  -V, --version          show the version and exit\n"
     "\n"
     "Exit status: 0 when every map was drawn; 1 when a map or a picture failed\n"
     "(the other maps are still drawn); 2 for a wrong command line.\n";
@@ -57,8 +57,8 @@ constexpr int TileWidth = GraphWidth;
 constexpr int TileHeight = TileMapRows + LabelRows;
 constexpr int TileGap = 8;
 constexpr int LabelChars = TileWidth / 8 - 1;
-constexpr long SheetSideLimit = 100000;        // pixels, after scaling
-constexpr long SheetAreaLimit = 128L << 20;    // pixels, before scaling
+constexpr long SheetSideLimit = 100000;      // pixels, after scaling
+constexpr long SheetAreaLimit = 128L << 20;  // pixels, before scaling
 
 void Complain(const std::string& text) {
   std::fprintf(stderr, "vurnmap-render: %s\n", text.c_str());
@@ -202,8 +202,7 @@ struct Inputs {
 };
 
 // Writes the picture to `out` after the checks; false after a complaint.
-bool WritePicture(const Inputs& inputs, const std::string& out, const Picture& picture,
-                  int scale) {
+bool WritePicture(const Inputs& inputs, const std::string& out, const Picture& picture, int scale) {
   std::string shownOut = out == "-" ? "standard output" : NameForText(out);
   if (const std::string* map = inputs.ReplacedBy(out)) {
     Complain(shownOut + ": is the map " + Shown(*map) + " itself; name another picture");
@@ -288,8 +287,7 @@ int RenderSheet(const Options& o, const std::vector<std::string>& maps) {
     long left = static_cast<long>(drawn % columns) * (TileWidth + TileGap);
     long top = static_cast<long>(drawn / columns) * (TileHeight + TileGap);
     for (int y = 0; y < TileHeight; ++y)
-      std::memcpy(&sheet[static_cast<size_t>((top + y) * width + left)], GraphPixels[y],
-                  TileWidth);
+      std::memcpy(&sheet[static_cast<size_t>((top + y) * width + left)], GraphPixels[y], TileWidth);
     ++drawn;
   }
   if (drawn == 0) {
