@@ -222,6 +222,16 @@ INSTANTIATE_TEST_SUITE_P(Outputs, RenderRefusalTest, testing::ValuesIn(Refusals)
                            return TestCaseName(info.param.Name);
                          });
 
+TEST(RenderOutputs, StandardInputThatIsTheOutputsFileIsRefused) {
+  ScratchDir dir;
+  WriteFileBytes("a.txt", SampleMap());
+  ToolResult r = RunTool("/bin/sh", {"-c", "exec \"$0\" -o a.txt - < a.txt", VURN_RENDER});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_EQ(r.Stderr,
+            "vurnmap-render: a.txt: is the map standard input itself; name another picture\n");
+  EXPECT_EQ(ReadFileBytes("a.txt"), SampleMap());
+}
+
 // The names in a folder, but for the scratch folder's own bookkeeping.
 std::set<std::string> FolderNames(const std::string& folder = ".") {
   std::set<std::string> names;
