@@ -222,6 +222,13 @@ INSTANTIATE_TEST_SUITE_P(Outputs, RenderRefusalTest, testing::ValuesIn(Refusals)
                            return TestCaseName(info.param.Name);
                          });
 
+TEST(RenderOutputs, ADeviceMayBeBothMapAndPicture) {
+  ScratchDir dir;
+  ToolResult r = RunTool("/bin/sh", {"-c", "exec \"$0\" -o - /dev/null > /dev/null", VURN_RENDER});
+  EXPECT_EQ(r.ExitCode, 0) << r.Stderr;
+  EXPECT_EQ(r.Stderr, "");
+}
+
 TEST(RenderOutputs, StandardInputThatIsTheOutputsFileIsRefused) {
   ScratchDir dir;
   WriteFileBytes("a.txt", SampleMap());

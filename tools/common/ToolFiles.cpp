@@ -65,7 +65,7 @@ std::string UnknownOption(const char* arg, int optopt, const char* flags) {
 bool IdentityOf(const std::string& path, FileIdentity& id, int standardFd) {
   struct stat st;
   if ((path == "-" ? fstat(standardFd, &st) : stat(path.c_str(), &st)) != 0) return false;
-  id = {st.st_dev, st.st_ino};
+  id = {st.st_dev, st.st_ino, S_ISREG(st.st_mode)};
   return true;
 }
 

@@ -36,7 +36,10 @@ std::string UnknownOption(const char* arg, int optopt, const char* flags);
 struct FileIdentity {
   dev_t Device = 0;
   ino_t Inode = 0;
-  bool operator==(const FileIdentity&) const = default;
+  bool Regular = false;  // a regular file, not a device, FIFO or folder
+  bool operator==(const FileIdentity& other) const {
+    return Device == other.Device && Inode == other.Inode;
+  }
 };
 // The identity of the file at `path` (through symbolic links), or of the
 // given descriptor for "-"; false when there is no such file.

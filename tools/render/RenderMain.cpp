@@ -191,10 +191,11 @@ struct Inputs {
       Ids.push_back(id);
     }
   }
-  // The map that `out` would replace, or null.
+  // The map that `out` would replace, or null. Only a regular file is
+  // replaced: a device may be both (/dev/null in, standard output to it).
   const std::string* ReplacedBy(const std::string& out) const {
     FileIdentity id;
-    if (!IdentityOf(out, id, STDOUT_FILENO)) return nullptr;
+    if (!IdentityOf(out, id, STDOUT_FILENO) || !id.Regular) return nullptr;
     for (size_t i = 0; i < Maps.size(); ++i)
       if (Known[i] && Ids[i] == id) return &Maps[i];
     return nullptr;
