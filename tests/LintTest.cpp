@@ -525,7 +525,8 @@ TEST(LintProgram, ExitCodeZeroOneOrTwo) {
 
   ToolResult found = RunLint({"clean.txt", "lf.txt"});
   EXPECT_EQ(found.ExitCode, 1);
-  EXPECT_EQ(found.Stdout.rfind("lf.txt:7:65: error: line ends with LF alone", 0), 0u)
+  EXPECT_EQ(found.Stdout.rfind("lf.txt:7:65: error: the line ends with a line feed (LF) alone", 0),
+            0u)
       << found.Stdout;
   EXPECT_EQ(Lines(found.Stdout), 2u) << found.Stdout;
 
@@ -628,8 +629,9 @@ TEST(LintProgram, AFolderChecksItsMapFilesInNameOrderWithASummary) {
             "the line\n"
             "levels/c.txt:1:1: error: the minimal score '1x' is no numeral: the editor stops with "
             "Runtime error 106\n"
-            "levels/d.txt:7:65: error: line ends with LF alone, not CR LF: the editor ends a line "
-            "only at a CR; each row so ended moves the rows below one column left\n"
+            "levels/d.txt:7:65: error: the line ends with a line feed (LF) alone, not CR LF: the "
+            "editor ends a line only at a carriage return (CR); each row so ended moves the rows "
+            "below one column left\n"
             "levels/d.txt:42:1: warning: the file is 2644 bytes; with its first line of 5 bytes a "
             "map file is 2645\n"
             "levels: 4 files, 4 findings, 2 files with errors\n");

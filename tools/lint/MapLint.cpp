@@ -215,7 +215,8 @@ void CheckGridStart(LintState& s, long numberLine, long gridStart) {
   PlaceOf(s, gridStart, rowLine, rowColumn);
   if (gridStart >= s.Size && !afterCr) {
     Add(s, "rows-start", at, column,
-        "no CR follows the first number: the editor skips to the end of the file and reads all "
+        "no carriage return (CR) follows the first number: the editor skips to the end of the "
+        "file and reads all "
         "2560 cells as the end-of-file mark (byte 26)");
   } else if (gridStart < s.Size && s.Bytes[gridStart] == 26) {
     Add(s, "rows-start", at, column,
@@ -295,7 +296,8 @@ void CheckLineEnds(LintState& s, long numberLine, bool rowsRead) {
   std::string others = count > 1 ? Format(" (so do %ld more lines)", count - 1) : std::string();
   std::string rows = inRows ? "; each row so ended moves the rows below one column left" : "";
   Add(s, "lf-line-end", static_cast<int>(first) + 1, static_cast<int>(s.Lines[first].Length) + 1,
-      Format("line ends with LF alone, not CR LF%s: the editor ends a line only at a CR%s",
+      Format("the line ends with a line feed (LF) alone, not CR LF%s: the editor ends a line "
+             "only at a carriage return (CR)%s",
              others.c_str(), rows.c_str()));
 }
 
