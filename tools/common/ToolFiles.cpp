@@ -139,9 +139,31 @@ std::string WriteOutputFile(const std::string& path,
   char resolved[PATH_MAX];
   if (exists && realpath(path.c_str(), resolved)) target = resolved;
   std::filesystem::path place(target);
-  std::string temporary =
-      (place.parent_path() / ("." + place.filename().string() + ".XXXXXX")).string();
-  int fd = mkstemp(temporary.data());
+  std::string folder = place.parent_path().empty() ? "." : place.parent_path().string();
+  std::string stem = (place.parent_path() / ("." + place.filename().string() + ".")).string();
+  mode_t mode = 0;
+  if (exists) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  // On Linux the new file has no name until it is complete, so that an end
+  // part way (a break, a kill) leaves nothing behind.
+  int fd = -1;
+  bool unnamed = false;
+  std::string temporary;
+#ifdef O_TMPFILE
+  if (access("/proc/self/fd", X_OK) == 0) {
+    fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    unnamed = fd >= 0;
+  }
+#endif
+  if (fd < 0) {
+    temporary = stem + "XXXXXX";
+    fd = mkostemp(temporary.data(), O_CLOEXEC);
+  }
   if (fd < 0) {
     // A folder that takes no new file: the earlier file written in place.
     if (exists && (errno == EACCES || errno == EPERM) && access(path.c_str(), W_OK) == 0) {
@@ -151,24 +173,32 @@ std::string WriteOutputFile(const std::string& path,
     }
     return Cause();
   }
-  mode_t mode = 0;
-  if (exists) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
   std::string cause;
   if (fchmod(fd, mode) != 0) cause = Cause();
   FILE* file = cause.empty() ? fdopen(fd, "wb") : nullptr;
   if (!file) {
     if (cause.empty()) cause = Cause();
     close(fd);
+    fd = -1;
   } else {
+    // Kept open past the close of the stream for the link below.
+    fd = unnamed ? dup(fd) : -1;
     cause = WriteAndClose(file, write, true);
+    if (unnamed && fd < 0 && cause.empty()) cause = Cause();
   }
+  if (cause.empty() && unnamed) {
+    std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (unsigned n = 0; temporary.empty(); ++n) {
+      std::string name = stem + std::to_string(getpid()) + "-" + std::to_string(n);
+      if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        temporary = name;
+      else if (errno != EEXIST || n > 1000)
+        break;
+    }
+    if (temporary.empty()) cause = Cause();
+  }
+  if (fd >= 0) close(fd);
   if (cause.empty() && std::rename(temporary.c_str(), target.c_str()) != 0) cause = Cause();
-  if (!cause.empty()) unlink(temporary.c_str());
+  if (!cause.empty() && !temporary.empty()) unlink(temporary.c_str());
   return cause;
 }
