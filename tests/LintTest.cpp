@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <random>
 
 #include "lint/MapLint.h"
 #include "support/RunTool.h"
@@ -503,6 +504,48 @@ INSTANTIATE_TEST_SUITE_P(Names, LintJsonNameTest, testing::ValuesIn(NameCases),
                          [](const testing::TestParamInfo<NameCase>& info) {
                            return TestCaseName(info.param.Name);
                          });
+
+// Mutated maps (bytes replaced, dropped and doubled, by a fixed seed): the
+// checks never fail, every report is well formed, and JSON stays UTF-8 for
+// whatever bytes the messages quote.
+TEST(LintAnyBytes, EveryReportIsWellFormed) {
+  std::mt19937 random(20261224);
+  const std::string base = Base();
+  for (int round = 0; round < 500; ++round) {
+    std::string bytes = base;
+    int edits = 1 + static_cast<int>(random() % 40);
+    for (int e = 0; e < edits && !bytes.empty(); ++e) {
+      size_t at = random() % bytes.size();
+      switch (random() % 3) {
+        case 0:
+          bytes[at] = static_cast<char>(random() % 256);
+          break;
+        case 1:
+          bytes.erase(at, 1 + random() % 70);
+          break;
+        default:
+          bytes.insert(at, bytes.substr(at, 1 + random() % 70));
+          break;
+      }
+    }
+    SCOPED_TRACE(round);
+    std::vector<LintFinding> findings = Lint(bytes);
+    for (const LintFinding& f : findings) {
+      EXPECT_FALSE(f.Kind.empty());
+      EXPECT_FALSE(f.Message.empty());
+      EXPECT_GE(f.Count, 1);
+      EXPECT_GE(f.LastLine, f.Line);
+      if (f.Line > 0) {
+        EXPECT_GE(f.Column, 1);
+      }
+    }
+    std::string json = FindingsAsJson("m", findings);
+    ASSERT_TRUE(IsUtf8(json)) << json;
+    std::string text = FindingsAsText("m", findings, 5);
+    EXPECT_EQ(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')),
+              std::min<size_t>(findings.size(), 5) + (findings.size() > 5));
+  }
+}
 
 // ---- The program, in child processes ----
 

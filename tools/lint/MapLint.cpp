@@ -105,8 +105,8 @@ void PlaceOf(const LintState& s, long offset, int& line, int& column) {
 }
 
 void Add(LintState& s, const char* kind, int line, int column, std::string message) {
-  s.Findings.push_back(
-      {kind, line, column, std::move(message), Among(kind, ErrorKinds) ? LintError : LintWarning});
+  s.Findings.push_back({kind, line, column, std::move(message),
+                        Among(kind, ErrorKinds) ? LintError : LintWarning, line});
 }
 
 // A finding at a byte of the file (line numbers from 1 in the finding).
@@ -459,7 +459,6 @@ void Fold(std::vector<LintFinding>& findings) {
         continue;
       }
     }
-    f.LastLine = f.Line;
     folded.push_back(std::move(f));
   }
   findings = std::move(folded);
