@@ -413,6 +413,19 @@ TEST(RenderSheet, ALongNameKeepsItsEnd) {
   EXPECT_TRUE(Cut(sheet, 0, 401, 640, 16) == LabelStrip(label));
 }
 
+TEST(RenderSheet, ASheetTooBigForAPictureIsRefusedBeforeDrawing) {
+  ScratchDir dir;
+  WriteFileBytes("a.txt", SampleMap());
+  std::vector<std::string> args{"-s", "16", "--sheet", "s.png"};
+  args.insert(args.end(), 100, "a.txt");
+  ToolResult r = Render(args);
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_EQ(r.Stderr,
+            "vurnmap-render: s.png: a sheet of 100 maps would be 103552 x 67872 pixels; give "
+            "fewer maps or a smaller --scale\n");
+  EXPECT_FALSE(std::filesystem::exists("s.png"));
+}
+
 // ---- A stop in a program linked as the tools are ----
 
 TEST(PlainProcessStop, EndsWithTheErrorNumberItsMessageAndCauseAfterTheEndHooks) {
