@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "editor/Editor.h"
 #include "editor/MapView.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
@@ -34,7 +35,7 @@ void FillEveryKind() {
 }
 
 void EnterGraphics() {
-  HeadlessReset();
+  ResetProgram();
   int16_t driver = 9, mode = 2;
   InitGraph(driver, mode, "");
 }
@@ -175,7 +176,7 @@ void BM_ComposeAndConvertGraphics(benchmark::State& state) {
 BENCHMARK(BM_ComposeAndConvertGraphics);
 
 void BM_ComposeAndConvertText(benchmark::State& state) {
-  HeadlessReset();
+  ResetProgram();
   for (int r = 1; r <= TextRows - 1; ++r) {
     CursorToColumn(1, r);
     WriteText("The quick brown fox jumps over the lazy dog, 0123456789 times over.");

@@ -4,8 +4,6 @@
 // before any window is tried (which would end with code 1 here).
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,68 +18,24 @@
 
 namespace {
 
-struct ProgramRun {
-  int Code;  // -1 when a signal ended it
-  std::string Stdout, Stderr;
-};
-
 // Runs the program (the editor unless another is named) with `args`,
 // standard input empty, no display.
-ProgramRun RunProgramWith(const std::vector<std::string>& args,
-                          const std::string& program = VURN_PROGRAM) {
-  int out[2], err[2];
-  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) std::abort();
-  pid_t pid = fork();
-  if (pid == 0) {
-    int nullFd = open("/dev/null", O_RDONLY);
-    dup2(nullFd, 0);
-    dup2(out[1], 1);
-    dup2(err[1], 2);
+ChildEnd RunProgramWith(const std::vector<std::string>& args,
+                        const std::string& program = VURN_PROGRAM) {
+  return RunChild([&] {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("SDL_VIDEODRIVER");
-    std::string name = program.substr(program.rfind('/') + 1);
-    std::vector<char*> argv{name.data()};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  close(err[1]);
-  ProgramRun run{};
-  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  std::string* into[2] = {&run.Stdout, &run.Stderr};
-  for (int open = 2; open > 0;) {
-    if (poll(fds, 2, 10000) <= 0) break;  // it hangs: the test fails on the code
-    for (int i = 0; i < 2; ++i) {
-      if (!(fds[i].revents & (POLLIN | POLLHUP))) continue;
-      char buffer[4096];
-      ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-      if (n > 0) {
-        into[i]->append(buffer, n);
-      } else {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open;
-      }
-    }
-  }
-  for (pollfd& p : fds)
-    if (p.fd >= 0) close(p.fd);
-  kill(pid, SIGKILL);  // no effect once it has ended
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+    ExecProgram(program, args);
+  });
 }
 
 const char TryHelp[] = "; try 'vurnmap --help'\n";
 
 TEST(CommandLine, HelpShowsUsageAndKeysAndEndsWith0) {
   for (const char* option : {"--help", "-h", "--he"}) {
-    ProgramRun run = RunProgramWith({option});
-    EXPECT_EQ(run.Code, 0) << option;
+    ChildEnd run = RunProgramWith({option});
+    EXPECT_EQ(run.ExitCode, 0) << option;
     EXPECT_EQ(run.Stderr, "") << option;
     EXPECT_EQ(run.Stdout.rfind("Usage: vurnmap [OPTION]... [FILE]\n", 0), 0u) << run.Stdout;
     for (const char* part :
@@ -92,27 +46,21 @@ TEST(CommandLine, HelpShowsUsageAndKeysAndEndsWith0) {
 
 TEST(CommandLine, VersionShowsNameAndVersionAndEndsWith0) {
   for (const char* option : {"--version", "-V"}) {
-    ProgramRun run = RunProgramWith({option});
-    EXPECT_EQ(run.Code, 0) << option;
+    ChildEnd run = RunProgramWith({option});
+    EXPECT_EQ(run.ExitCode, 0) << option;
     EXPECT_EQ(run.Stdout, "vurnmap (VURN map maker) " VURN_VERSION "\n") << option;
     EXPECT_EQ(run.Stderr, "") << option;
   }
 }
 
 TEST(CommandLine, HelpToAFullDiskEndsWith1AndSaysSo) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    int full = open("/dev/full", O_WRONLY);
-    int nullFd = open("/dev/null", O_WRONLY);
-    dup2(full, 1);
-    dup2(nullFd, 2);
-    execl(VURN_PROGRAM, "vurnmap", "--help", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  ChildEnd run = RunChild([] {
+    dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);
+    ExecProgram(VURN_PROGRAM, {"--help"});
+  });
+  EXPECT_EQ(run.Signal, 0);
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_NE(run.Stderr, "") << "a full disk is said";
 }
 
 struct WrongCase {
@@ -154,8 +102,8 @@ class WrongCommandLine : public ::testing::TestWithParam<WrongCase> {};
 TEST_P(WrongCommandLine, OneLineOnStandardErrorExit2NoWindow) {
   const WrongCase& c = GetParam();
   ScratchDir dir;  // a map.txt there would change nothing, none is read
-  ProgramRun run = RunProgramWith(c.Args);
-  EXPECT_EQ(run.Code, 2);
+  ChildEnd run = RunProgramWith(c.Args);
+  EXPECT_EQ(run.ExitCode, 2);
   EXPECT_EQ(run.Stderr, c.Stderr + TryHelp);
   EXPECT_EQ(run.Stdout, "");
 }
@@ -169,20 +117,20 @@ TEST(CommandLine, AFileNameLongerThanAMapFileCanHaveIsRefused) {
   std::string name(76, 'd'), fitting(75, 'l');
   name += "/level.txt";
   fitting += ".txt";
-  ProgramRun run = RunProgramWith({name});
-  EXPECT_EQ(run.Code, 2);
+  ChildEnd run = RunProgramWith({name});
+  EXPECT_EQ(run.ExitCode, 2);
   EXPECT_EQ(run.Stderr, "vurnmap: " + name + ": the name is longer than 79 characters\n");
   EXPECT_EQ(run.Stdout, "");
   // 79 characters are fine: the program goes on to open its window, which
   // fails here without a display.
-  ProgramRun fits = RunProgramWith({fitting});
-  EXPECT_EQ(fits.Code, 1);
+  ChildEnd fits = RunProgramWith({fitting});
+  EXPECT_EQ(fits.ExitCode, 1);
   EXPECT_EQ(fits.Stderr.rfind("vurnmap: cannot open a window: ", 0), 0u) << fits.Stderr;
 }
 
 TEST(CommandLine, AFileAfterTheEndOfOptionsMayStartWithAMinus) {
-  ProgramRun run = RunProgramWith({"--", "--help"});
-  EXPECT_EQ(run.Code, 1) << "the file --help is taken, and the window then cannot open";
+  ChildEnd run = RunProgramWith({"--", "--help"});
+  EXPECT_EQ(run.ExitCode, 1) << "the file --help is taken, and the window then cannot open";
   EXPECT_EQ(run.Stdout, "");
 }
 
@@ -278,8 +226,8 @@ class ProgramOptions : public ::testing::TestWithParam<Program> {};
 TEST_P(ProgramOptions, EveryOptionThatHelpListsIsAcceptedAndInTheManualPage) {
   const Program& p = GetParam();
   if (p.Path.empty()) GTEST_SKIP() << p.Name << " is not built here";
-  ProgramRun help = RunProgramWith({"--help"}, p.Path);
-  ASSERT_EQ(help.Code, 0);
+  ChildEnd help = RunProgramWith({"--help"}, p.Path);
+  ASSERT_EQ(help.ExitCode, 0);
   std::vector<ListedOption> listed = HelpOptions(help.Stdout);
   std::set<std::string> names;
   for (const ListedOption& o : listed) names.insert(o.Name);
@@ -295,14 +243,14 @@ TEST_P(ProgramOptions, EveryOptionThatHelpListsIsAcceptedAndInTheManualPage) {
     std::vector<std::string> args{o.Name};
     if (!o.Value.empty()) args.push_back(ValueFor(o.Value));
     args.insert(args.end(), p.Operands.begin(), p.Operands.end());
-    ProgramRun run = RunProgramWith(args, p.Path);
+    ChildEnd run = RunProgramWith(args, p.Path);
     // Accepted: no usage error (the editor then fails for want of a display,
     // the tools draw or check a.txt).
-    EXPECT_NE(run.Code, 2) << run.Stderr;
+    EXPECT_NE(run.ExitCode, 2) << run.Stderr;
     EXPECT_EQ(run.Stderr.find("--help'"), std::string::npos) << run.Stderr;
     if (!o.Value.empty() && o.Name.starts_with("--")) {
-      ProgramRun joined = RunProgramWith({o.Name + "=" + ValueFor(o.Value), "a.txt"}, p.Path);
-      EXPECT_EQ(joined.Code, run.Code) << joined.Stderr;
+      ChildEnd joined = RunProgramWith({o.Name + "=" + ValueFor(o.Value), "a.txt"}, p.Path);
+      EXPECT_EQ(joined.ExitCode, run.ExitCode) << joined.Stderr;
     }
   }
 }
@@ -314,8 +262,8 @@ TEST_P(ProgramOptions, AUsageErrorIsOneLineOnStandardErrorAndExitCode2) {
        {std::vector<std::string>{"--no-such-option"}, std::vector<std::string>{"-Q"},
         std::vector<std::string>{"--help=x"}, std::vector<std::string>{"--version=x"}}) {
     SCOPED_TRACE(args[0]);
-    ProgramRun run = RunProgramWith(args, p.Path);
-    EXPECT_EQ(run.Code, 2);
+    ChildEnd run = RunProgramWith(args, p.Path);
+    EXPECT_EQ(run.ExitCode, 2);
     EXPECT_EQ(run.Stdout, "");
     EXPECT_EQ(std::count(run.Stderr.begin(), run.Stderr.end(), '\n'), 1) << run.Stderr;
     EXPECT_EQ(run.Stderr.rfind(std::string(p.Name) + ": ", 0), 0u) << run.Stderr;

@@ -136,7 +136,7 @@ long Differing(const Pixels& a, const Pixels& b) {
 class DrawScreenTest : public testing::TestWithParam<MapCase> {
  protected:
   void SetUp() override {
-    HeadlessReset();
+    ResetProgram();
     GetParam().Fill();
   }
 };
@@ -195,9 +195,9 @@ TEST(DrawScreenMaps, PairMapsHoldEveryPairInEveryOverlappingPlace) {
 }
 
 // Outside graphics mode DrawScreen stops the program as every drawing call does.
-TEST(DrawScreenStops, WithoutGraphicsItEndsWithTheLibrarysMessage) {
-  ChildResult r = RunInChild([] {
-    HeadlessReset();
+TEST(DrawScreenStops, WithoutGraphicsItEndsWithTheNotInitializedMessage) {
+  ChildEnd r = RunChild([] {
+    ResetProgram();
     HeadlessEchoStdout = true;
     DrawScreen();
   });

@@ -170,6 +170,13 @@ struct KeyCase {
   int Exit;                                       // HeadlessKeysRanOut or 0
 };
 
+// `count` presses of the arrow with scan code `scan`.
+std::vector<int> Arrows(int scan, int count) {
+  std::vector<int> codes;
+  for (int i = 0; i < count; ++i) codes.insert(codes.end(), {0, scan});
+  return codes;
+}
+
 void PrintTo(const KeyCase& c, std::ostream* os) {
   *os << c.Name << ": codes";
   for (int code : c.Codes) *os << ' ' << code;
@@ -222,7 +229,7 @@ const KeyCase KeyCases[] = {
     {"pgdn quits", {0, 81}, 31, 20, 0, {}, 0},
     {"alt f10 quits", {0, 113}, 31, 20, 0, {}, 0},
     {"quit still paints first", {'2', 'z', '4', 'q'}, 31, 20, 3, {{31, 20, 'S'}}, 0},
-    {"edge of the map stops moves", {0, Up}, 31, 19, 0, {}, HeadlessKeysRanOut},
+    {"edge of the map stops moves", Arrows(Up, 21), 31, 0, 0, {}, HeadlessKeysRanOut},
 };
 
 class KeyTableTest : public EditorTest, public testing::WithParamInterface<KeyCase> {};
@@ -307,13 +314,13 @@ TEST_F(EditorTest, ExitCodesAndMessagesInAChildProcess) {
   std::filesystem::remove("map.txt");
   ResetProgram();
   HeadlessType("\r");
-  ChildResult missing = RunProgramInChild();
+  ChildEnd missing = RunProgramInChild();
   EXPECT_EQ(missing.ExitCode, 2);
   EXPECT_EQ(missing.Stdout, "Runtime error 002 at 1A2C:0046.\r\n");
 
   ResetProgram();
   HeadlessKeys({'a', 'b', ScriptBreak});
-  ChildResult broken = RunProgramInChild();
+  ChildEnd broken = RunProgramInChild();
   EXPECT_EQ(broken.ExitCode, 255);
   EXPECT_EQ(broken.Stdout, "^C\r\n");
 }

@@ -11,7 +11,7 @@
 #include <random>
 
 #include "lint/MapLint.h"
-#include "support/RunTool.h"
+#include "support/ChildEnd.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -549,8 +549,8 @@ TEST(LintAnyBytes, EveryReportIsWellFormed) {
 
 // ---- The program, in child processes ----
 
-ToolResult RunLint(const std::vector<std::string>& args, const std::string& input = "") {
-  return RunTool(VURN_LINT, args, input);
+ChildEnd RunLint(const std::vector<std::string>& args, const std::string& input = "") {
+  return RunProgramFile(VURN_LINT, args, input);
 }
 
 size_t Lines(const std::string& text) {
@@ -561,12 +561,12 @@ TEST(LintProgram, ExitCodeZeroOneOrTwo) {
   ScratchDir dir;
   WriteFileBytes("clean.txt", Base());
   WriteFileBytes("lf.txt", LfAfterLine(Base(), 7));
-  ToolResult clean = RunLint({"clean.txt"});
+  ChildEnd clean = RunLint({"clean.txt"});
   EXPECT_EQ(clean.ExitCode, 0);
   EXPECT_EQ(clean.Stdout, "");
   EXPECT_EQ(clean.Stderr, "");
 
-  ToolResult found = RunLint({"clean.txt", "lf.txt"});
+  ChildEnd found = RunLint({"clean.txt", "lf.txt"});
   EXPECT_EQ(found.ExitCode, 1);
   EXPECT_EQ(found.Stdout.rfind("lf.txt:7:65: error: the line ends with a line feed (LF) alone", 0),
             0u)
@@ -575,12 +575,12 @@ TEST(LintProgram, ExitCodeZeroOneOrTwo) {
 
   // Warnings alone are findings too.
   WriteFileBytes("junk.txt", Text(BaseRows(), "1 5 hard"));
-  ToolResult warned = RunLint({"junk.txt"});
+  ChildEnd warned = RunLint({"junk.txt"});
   EXPECT_EQ(warned.ExitCode, 1);
   EXPECT_EQ(warned.Stdout.rfind("junk.txt:1:5: warning: 'hard' after", 0), 0u) << warned.Stdout;
 
   // A file that cannot be read: one line on stderr, the other files still checked.
-  ToolResult missing = RunLint({"missing.txt", "lf.txt"});
+  ChildEnd missing = RunLint({"missing.txt", "lf.txt"});
   EXPECT_EQ(missing.ExitCode, 2);
   EXPECT_EQ(missing.Stderr, "vurnmap-lint: missing.txt: No such file or directory\n");
   EXPECT_EQ(Lines(missing.Stdout), 2u) << missing.Stdout;
@@ -590,7 +590,7 @@ TEST(LintProgram, JsonGivesOneObjectPerFile) {
   ScratchDir dir;
   WriteFileBytes("clean.txt", Base());
   WriteFileBytes("junk.txt", Text(BaseRows(), "1 5 hard"));
-  ToolResult r = RunLint({"--json", "clean.txt", "junk.txt", "missing.txt"});
+  ChildEnd r = RunLint({"--json", "clean.txt", "junk.txt", "missing.txt"});
   EXPECT_EQ(r.ExitCode, 2);
   EXPECT_EQ(r.Stdout,
             "{\"file\": \"clean.txt\", \"findings\": []}\n"
@@ -604,14 +604,14 @@ TEST(LintProgram, NamesThatAreNoUtf8OrHoldANewlineStayReadable) {
   ScratchDir dir;
   const std::string odd = "lev\xe9l\nnew.txt";
   WriteFileBytes(odd, Text(BaseRows(), "1 5 hard"));
-  ToolResult text = RunLint({odd});
+  ChildEnd text = RunLint({odd});
   EXPECT_EQ(text.ExitCode, 1);
   EXPECT_EQ(text.Stdout.rfind("lev\xe9l\\x0Anew.txt:1:5: warning: ", 0), 0u) << text.Stdout;
   EXPECT_EQ(Lines(text.Stdout), 1u);
-  ToolResult json = RunLint({"--json", odd});
+  ChildEnd json = RunLint({"--json", odd});
   EXPECT_EQ(json.Stdout.rfind("{\"file\": \"lev\\u00e9l\\u000anew.txt\", ", 0), 0u) << json.Stdout;
   EXPECT_TRUE(IsUtf8(json.Stdout));
-  ToolResult missing = RunLint({"gone\n.txt"});
+  ChildEnd missing = RunLint({"gone\n.txt"});
   EXPECT_EQ(missing.Stderr, "vurnmap-lint: gone\\x0A.txt: No such file or directory\n");
 }
 
@@ -620,9 +620,9 @@ TEST(LintProgram, MaxFindingsEndsTheListWithHowManyMore) {
   auto rows = BaseRows();
   for (int y = 2; y < 38; y += 2) rows[y][5] = 'x';  // 18 findings on lines apart
   WriteFileBytes("many.txt", Text(rows));
-  ToolResult all = RunLint({"--max-findings", "0", "many.txt"});
+  ChildEnd all = RunLint({"--max-findings", "0", "many.txt"});
   EXPECT_EQ(Lines(all.Stdout), 18u) << all.Stdout;
-  ToolResult three = RunLint({"-n", "3", "many.txt"});
+  ChildEnd three = RunLint({"-n", "3", "many.txt"});
   EXPECT_EQ(three.ExitCode, 1);
   EXPECT_EQ(Lines(three.Stdout), 4u) << three.Stdout;
   EXPECT_NE(three.Stdout.find("many.txt: note: 15 more findings not shown (--max-findings)\n"),
@@ -632,7 +632,7 @@ TEST(LintProgram, MaxFindingsEndsTheListWithHowManyMore) {
   for (int y = 3; y < 38; y += 2) rows[y][6] = 'y';  // and as many more, folded
   rows[39][3] = 'y';
   WriteFileBytes("more.txt", Text(rows));
-  ToolResult folded = RunLint({"more.txt"});
+  ChildEnd folded = RunLint({"more.txt"});
   EXPECT_EQ(Lines(folded.Stdout), 2u) << folded.Stdout;
   EXPECT_NE(folded.Stdout.find("; 36 such findings on lines 4 to 39\n"), std::string::npos)
       << folded.Stdout;
@@ -643,14 +643,14 @@ TEST(LintProgram, MaxFindingsEndsTheListWithHowManyMore) {
     if (y % 2) spread[y][10] = 'x';
   }
   WriteFileBytes("spread.txt", Text(spread));
-  ToolResult limited = RunLint({"spread.txt"});
+  ChildEnd limited = RunLint({"spread.txt"});
   EXPECT_EQ(Lines(limited.Stdout), 21u) << limited.Stdout;
   EXPECT_NE(
       limited.Stdout.find("\nspread.txt: note: 18 more findings not shown (--max-findings)\n"),
       std::string::npos)
       << limited.Stdout;
   // JSON carries every finding.
-  ToolResult json = RunLint({"--json", "-n", "1", "spread.txt"});
+  ChildEnd json = RunLint({"--json", "-n", "1", "spread.txt"});
   EXPECT_EQ(std::count(json.Stdout.begin(), json.Stdout.end(), '{'), 1 + 38) << json.Stdout;
 }
 
@@ -664,7 +664,7 @@ TEST(LintProgram, AFolderChecksItsMapFilesInNameOrderWithASummary) {
   WriteFileBytes("levels/.txt", "not a map name");
   WriteFileBytes("other.txt", LfAfterLine(Base(), 7));
   std::filesystem::create_symlink("../other.txt", "levels/d.txt");
-  ToolResult r = RunLint({"levels"});
+  ChildEnd r = RunLint({"levels"});
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_EQ(r.Stderr, "");
   EXPECT_EQ(r.Stdout,
@@ -678,19 +678,19 @@ TEST(LintProgram, AFolderChecksItsMapFilesInNameOrderWithASummary) {
             "levels/d.txt:42:1: warning: the file is 2644 bytes; with its first line of 5 bytes a "
             "map file is 2645\n"
             "levels: 4 files, 4 findings, 2 files with errors\n");
-  ToolResult slash = RunLint({"levels/", "-j"});
+  ChildEnd slash = RunLint({"levels/", "-j"});
   EXPECT_EQ(slash.Stdout.substr(0, slash.Stdout.find('\n')),
             "{\"file\": \"levels/a.txt\", \"findings\": []}");
   EXPECT_EQ(slash.Stdout.substr(slash.Stdout.rfind('{')),
             "{\"folder\": \"levels/\", \"files\": 4, \"findings\": 4, \"files_with_errors\": 2}\n");
   std::filesystem::create_directory("empty");
-  ToolResult empty = RunLint({"empty"});
+  ChildEnd empty = RunLint({"empty"});
   EXPECT_EQ(empty.ExitCode, 0);
   EXPECT_EQ(empty.Stdout, "empty: 0 files, 0 findings, 0 files with errors\n");
   WriteFileBytes("levels/e.txt", "");
   chmod("levels/e.txt", 0);
   if (access("levels/e.txt", R_OK) != 0) {  // root reads it anyway
-    ToolResult unreadable = RunLint({"levels"});
+    ChildEnd unreadable = RunLint({"levels"});
     EXPECT_EQ(unreadable.ExitCode, 2);
     EXPECT_EQ(unreadable.Stderr, "vurnmap-lint: levels/e.txt: Permission denied\n");
     EXPECT_NE(unreadable.Stdout.find("levels: 5 files, 4 findings, 3 files with errors\n"),
@@ -700,19 +700,19 @@ TEST(LintProgram, AFolderChecksItsMapFilesInNameOrderWithASummary) {
 }
 
 TEST(LintProgram, DashReadsStandardInput) {
-  ToolResult r = RunLint({"-"}, Text(BaseRows(), "65535 5"));
+  ChildEnd r = RunLint({"-"}, Text(BaseRows(), "65535 5"));
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_EQ(r.Stdout.rfind("standard input:1:1: error: the minimal score 65535", 0), 0u)
       << r.Stdout;
 }
 
 TEST(LintProgram, HelpVersionAndWrongUse) {
-  ToolResult help = RunLint({"--help"});
+  ChildEnd help = RunLint({"--help"});
   EXPECT_EQ(help.ExitCode, 0);
   EXPECT_EQ(help.Stdout.rfind("Usage: vurnmap-lint [OPTION]... MAP|FOLDER...\n", 0), 0u);
   EXPECT_NE(help.Stdout.find("assumes the\ngame's moves"), std::string::npos);
   EXPECT_EQ(RunLint({"-h"}).Stdout, help.Stdout);
-  ToolResult version = RunLint({"--version"});
+  ChildEnd version = RunLint({"--version"});
   EXPECT_EQ(version.ExitCode, 0);
   EXPECT_EQ(version.Stdout, "vurnmap-lint " VURN_VERSION "\n");
   EXPECT_EQ(RunLint({"-V"}).Stdout, version.Stdout);
@@ -749,7 +749,7 @@ class LintWrongUseTest : public testing::TestWithParam<LintWrongUse> {};
 TEST_P(LintWrongUseTest, OneLineOnStandardErrorAndExitCode2) {
   ScratchDir dir;
   WriteFileBytes("a.txt", Base());
-  ToolResult r = RunLint(GetParam().Args);
+  ChildEnd r = RunLint(GetParam().Args);
   EXPECT_EQ(r.ExitCode, 2);
   EXPECT_EQ(r.Stdout, "");
   EXPECT_EQ(r.Stderr, "vurnmap-lint: " + GetParam().Stderr + "; try 'vurnmap-lint --help'\n");
@@ -763,7 +763,7 @@ INSTANTIATE_TEST_SUITE_P(Options, LintWrongUseTest, testing::ValuesIn(LintWrongU
 TEST(LintProgram, TwoDashesEndTheOptions) {
   ScratchDir dir;
   WriteFileBytes("--json", Text(BaseRows(), "1 5 hard"));
-  ToolResult r = RunLint({"--", "--json"});
+  ChildEnd r = RunLint({"--", "--json"});
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_EQ(r.Stdout.rfind("--json:1:5: warning: ", 0), 0u) << r.Stdout;
 }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "editor/Editor.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
 #include "support/TestSupport.h"
@@ -13,7 +14,7 @@ namespace {
 TEST(MapDecode, IntoACallersGridTheSameAsTheLoadAndNothingElse) {
   std::string text = MapFileText(65537, 5, {"#S  S", "", "  S X"});
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  ResetMapModel();
+  ResetProgram();
   std::memset(Map, 'q', sizeof Map);
   CursorX = 7;
   CursorY = 8;

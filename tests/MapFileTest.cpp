@@ -48,7 +48,7 @@ const char* const AtSaveCreate = "1A2C:006D";
 const char* const AtSaveWrite = "1A2C:0072";
 
 // "Runtime error NNN at SSSS:OOOO." CR LF, and the exit code NNN.
-void ExpectRunError(const ChildResult& r, const char* number, const char* location) {
+void ExpectRunError(const ChildEnd& r, const char* number, const char* location) {
   EXPECT_EQ(r.ExitCode, std::atoi(number)) << r.Stdout;
   EXPECT_EQ(r.Stdout, std::string("Runtime error ") + number + " at " + location + ".\r\n");
 }
@@ -253,7 +253,7 @@ TEST_F(MapFileTest, NameKeepsOnlyItsFirst79Characters) {
 TEST_F(MapFileTest, EmptyNameWritesStandardOutputAndReadsStandardInput) {
   Map[0][0] = 'S';
   MinScore = 12;
-  ChildResult r = RunInChild([] {
+  ChildEnd r = RunChild([] {
     MapFileName.Assign("");
     WriteMapFile(-4);
     WriteMapFile(-4);  // the stream stays open for more
@@ -263,7 +263,7 @@ TEST_F(MapFileTest, EmptyNameWritesStandardOutputAndReadsStandardInput) {
   EXPECT_EQ(r.Stdout, once + once);
 
   WriteFileBytes("stdin.txt", MapFileText(-300, 0, {"  S"}));
-  ChildResult load = RunInChild([] {
+  ChildEnd load = RunChild([] {
     int fd = open("stdin.txt", O_RDONLY);
     dup2(fd, 0);
     MapFileName.Assign("");
@@ -367,7 +367,7 @@ TEST_P(FailureTest, StopsWithItsNumberAndHarmsNoFile) {
   std::map<std::string, std::string> files;
   for (auto& e : before)
     if (e.is_regular_file()) files[e.path().filename()] = ReadFileBytes(e.path());
-  ChildResult r = RunInChild(c.Body);
+  ChildEnd r = RunChild(c.Body);
   ExpectRunError(r, c.Number, c.Location);
   std::map<std::string, std::string> after;
   for (auto& e : std::filesystem::directory_iterator("."))
@@ -382,13 +382,13 @@ TEST_F(MapFileTest, ADeviceWithoutADriverIsADriveNotReady) {
   // Major 240 is left to local use and has no driver here: ENXIO.
   if (mknod("nodev", S_IFCHR | 0666, makedev(240, 0)) != 0)
     GTEST_SKIP() << "cannot make a device node";
-  ExpectRunError(RunInChild([] { LoadName("nodev"); }), "152", AtMapOpen);
-  ExpectRunError(RunInChild([] { SaveAs("nodev"); }), "152", AtSaveCreate);
+  ExpectRunError(RunChild([] { LoadName("nodev"); }), "152", AtMapOpen);
+  ExpectRunError(RunChild([] { SaveAs("nodev"); }), "152", AtSaveCreate);
 }
 
 TEST_F(MapFileTest, BreakDuringASaveLeavesTheEarlierFile) {
   WriteFileBytes("keep.txt", "earlier");
-  ChildResult r = RunInChild([] {
+  ChildEnd r = RunChild([] {
     BreakPending = 1;
     SaveAs("keep.txt");
   });
@@ -402,19 +402,21 @@ TEST_F(MapFileTest, ASaveKilledPartWayLeavesTheOldMapOrTheNewOneWhole) {
   const std::string a = MapFileText(0, 0, {}, '.'), b = MapFileText(1, 0, {}, '#');
   WriteFileBytes("map.txt", a);
   for (int round = 0; round < 20; ++round) {
-    fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-      MapFileName.Assign("map.txt");
-      for (int k = 0;; k ^= 1) {
-        std::memset(Map, k ? '#' : '.', sizeof Map);
-        MinScore = static_cast<int16_t>(k);
-        WriteMapFile(0);
-      }
-    }
-    usleep(static_cast<useconds_t>(1000 + round * 700));
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    ChildEnd end = RunChild(
+        [] {
+          MapFileName.Assign("map.txt");
+          for (int k = 0;; k ^= 1) {
+            std::memset(Map, k ? '#' : '.', sizeof Map);
+            MinScore = static_cast<int16_t>(k);
+            WriteMapFile(0);
+          }
+        },
+        [round](pid_t pid) {
+          // Each round kills it at another point of its saves.
+          usleep(static_cast<useconds_t>(1000 + round * 700));
+          kill(pid, SIGKILL);
+        });
+    EXPECT_EQ(end.Signal, SIGKILL);
     std::string now = ReadFileBytes("map.txt");
     EXPECT_TRUE(now == a || now == b) << "round " << round << ": " << now.size() << " bytes";
   }
@@ -441,7 +443,7 @@ TEST_F(MountedTest, FullDiskGives101AndKeepsTheEarlierFile) {
   std::string name = Mount + "/map.txt";
   static std::string target;
   target = name;
-  ChildResult r = RunInChild([] { SaveAs(target.c_str()); });
+  ChildEnd r = RunChild([] { SaveAs(target.c_str()); });
   ExpectRunError(r, "101", AtSaveWrite);
   EXPECT_EQ(ReadFileBytes(name), "earlier");
 }
@@ -453,8 +455,8 @@ TEST_F(MountedTest, ReadOnlyFileSystemGives150) {
   static std::string existing, fresh;
   existing = Mount + "/map.txt";
   fresh = Mount + "/new.txt";
-  ExpectRunError(RunInChild([] { SaveAs(existing.c_str()); }), "150", AtSaveCreate);
-  ExpectRunError(RunInChild([] { SaveAs(fresh.c_str()); }), "150", AtSaveCreate);
+  ExpectRunError(RunChild([] { SaveAs(existing.c_str()); }), "150", AtSaveCreate);
+  ExpectRunError(RunChild([] { SaveAs(fresh.c_str()); }), "150", AtSaveCreate);
   EXPECT_EQ(ReadFileBytes(existing), "earlier");
 }
 }  // namespace

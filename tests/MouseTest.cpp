@@ -35,7 +35,7 @@ class MouseTest : public testing::Test {
  protected:
   ScratchDir Dir;
   void SetUp() override {
-    HeadlessReset();
+    ResetProgram();
     std::vector<std::string> rows(MapHeight);
     rows[0] = "S";
     rows[5] = std::string(10, ' ') + "#.*1$%Z";  // (10, 5) onwards; Z is no kind
@@ -72,7 +72,7 @@ TEST_F(MouseTest, ClickPaintsLikeMovingThereAndPressingSpace) {
   std::memcpy(keyMap, Map, sizeof Map);
   Picture keyPicture = Screen();
 
-  HeadlessReset();
+  ResetProgram();
   HeadlessType("\r2");
   Click(Mid(35), Mid(22));
   Run();
@@ -109,6 +109,10 @@ const DragCase DragCases[] = {
     {"release away from the last move", {{100, 100}, {150, 100}, {150, 190}}},
     {"moves within one cell", {{101, 101}, {103, 107}, {108, 102}, {109, 109}}},
 };
+
+void PrintTo(const DragCase& c, std::ostream* out) {
+  *out << c.Name;
+}
 
 class MouseDragTest : public MouseTest, public testing::WithParamInterface<DragCase> {};
 
@@ -193,6 +197,10 @@ const OffMapCase OffMapCases[] = {
     {"above the picture", 200, -6},   {"below the picture", 200, 480},
 };
 
+void PrintTo(const OffMapCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
 class MouseOffMapTest : public MouseTest, public testing::WithParamInterface<OffMapCase> {};
 
 TEST_P(MouseOffMapTest, ClicksOffTheMapDoNothing) {
@@ -203,7 +211,7 @@ TEST_P(MouseOffMapTest, ClicksOffTheMapDoNothing) {
   MapGrid map;
   std::memcpy(map, Map, sizeof Map);
 
-  HeadlessReset();
+  ResetProgram();
   HeadlessType("\r2");
   HeadlessKeys({0, Right});
   Click(GetParam().X, GetParam().Y);
@@ -231,12 +239,12 @@ TEST_F(MouseTest, RightButtonPicksTheBrushOfTheCell) {
                             {13, BrushMonster1}, {14, BrushKey},   {15, BrushDoor},
                             {16, BrushDoor} /* Z: no kind, the brush stays */};
   for (const PickCase& pick : picks) {
-    HeadlessReset();
+    ResetProgram();
     HeadlessType("\r");
     HeadlessKeys({0, Right});
     Run();
     Picture before = Screen();
-    HeadlessReset();
+    ResetProgram();
     HeadlessType("\r");
     HeadlessKeys({0, Right});
     HeadlessType("b");
@@ -280,7 +288,7 @@ TEST_F(MouseTest, KeysAndPointerEventsActInTheirOrder) {
 }
 
 TEST_F(MouseTest, TheTextScreensIgnoreThePointer) {
-  HeadlessReset();
+  ResetProgram();
   Click(Mid(31), Mid(20));  // on the banner, before Enter
   HeadlessType("\r2");
   HeadlessType("s");

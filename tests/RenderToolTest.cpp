@@ -14,14 +14,14 @@
 #include "platform/Backend.h"
 #include "platform/Font.h"
 #include "platform/headless/Headless.h"
+#include "support/ChildEnd.h"
 #include "support/PngFile.h"
-#include "support/RunTool.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-ToolResult Render(const std::vector<std::string>& args, const std::string& input = "") {
-  return RunTool(VURN_RENDER, args, input);
+ChildEnd Render(const std::vector<std::string>& args, const std::string& input = "") {
+  return RunProgramFile(VURN_RENDER, args, input);
 }
 
 std::string SampleMap() {
@@ -32,7 +32,7 @@ std::string SampleMap() {
 std::vector<uint8_t> EditorScreen(const std::string& map, std::initializer_list<int> keys) {
   ScratchDir dir;
   WriteFileBytes("map.txt", map);
-  HeadlessReset();
+  ResetProgram();
   HeadlessKeys(keys);
   EXPECT_EQ(RunProgram(), HeadlessKeysRanOut);
   uint8_t* p = &HeadlessLastFrame[0][0];
@@ -53,7 +53,7 @@ TEST(RenderProgram, DrawsTheSampleAsTheEditorShowsItAfterLoading) {
   std::vector<uint8_t> editor = EditorScreen(SampleMap(), {13});
   ScratchDir dir;
   WriteFileBytes("level.txt", SampleMap());
-  ToolResult r = Render({"level.txt"});
+  ChildEnd r = Render({"level.txt"});
   EXPECT_EQ(r.ExitCode, 0) << r.Stderr;
   EXPECT_EQ(r.Stdout, "");
   EXPECT_EQ(r.Stderr, "");
@@ -67,7 +67,7 @@ TEST(RenderProgram, CursorIsTheBoxOfAMoveFromTheLoopsStart) {
   std::vector<uint8_t> editor = EditorScreen(SampleMap(), {13, 0, 77});
   ScratchDir dir;
   WriteFileBytes("level.txt", SampleMap());
-  ToolResult r = Render({"--cursor", "32,20", "-o", "out.png", "level.txt"});
+  ChildEnd r = Render({"--cursor", "32,20", "-o", "out.png", "level.txt"});
   EXPECT_EQ(r.ExitCode, 0) << r.Stderr;
   PngPicture png = ReadPng("out.png");
   ASSERT_NO_FATAL_FAILURE(ExpectIndexedPicture(png, 640, 480));
@@ -91,7 +91,7 @@ TEST(RenderProgram, ScaleRepeatsEveryPixel) {
   ScratchDir dir;
   WriteFileBytes("level.txt", SampleMap());
   ASSERT_EQ(Render({"level.txt"}).ExitCode, 0);
-  ToolResult r = Render({"--scale", "3", "-o", "big.png", "level.txt"});
+  ChildEnd r = Render({"--scale", "3", "-o", "big.png", "level.txt"});
   ASSERT_EQ(r.ExitCode, 0) << r.Stderr;
   PngPicture one = ReadPng("level.png"), three = ReadPng("big.png");
   ASSERT_NO_FATAL_FAILURE(ExpectIndexedPicture(three, 1920, 1440));
@@ -108,7 +108,7 @@ TEST(RenderProgram, SeveralMapsEachBesideItsFileAndErrorsDoNotStopTheRest) {
   WriteFileBytes("maps/one.txt", SampleMap());
   WriteFileBytes("two", MapFileText(0, 0, {"#S X"}));
   WriteFileBytes("bad.txt", "x12 5\r\n");
-  ToolResult r = Render({"maps/one.txt", "missing.txt", "bad.txt", "two"});
+  ChildEnd r = Render({"maps/one.txt", "missing.txt", "bad.txt", "two"});
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_EQ(r.Stderr,
             "vurnmap-render: missing.txt: No such file or directory\n"
@@ -124,10 +124,10 @@ TEST(RenderProgram, DashReadsStandardInputAndWritesStandardOutput) {
   ScratchDir dir;
   WriteFileBytes("level.txt", SampleMap());
   ASSERT_EQ(Render({"level.txt"}).ExitCode, 0);
-  ToolResult r = Render({"-"}, SampleMap());
+  ChildEnd r = Render({"-"}, SampleMap());
   EXPECT_EQ(r.ExitCode, 0) << r.Stderr;
   EXPECT_EQ(r.Stdout, ReadFileBytes("level.png"));
-  ToolResult named = Render({"-o", "in.png", "-"}, SampleMap());
+  ChildEnd named = Render({"-o", "in.png", "-"}, SampleMap());
   EXPECT_EQ(named.ExitCode, 0) << named.Stderr;
   EXPECT_EQ(ReadFileBytes("in.png"), ReadFileBytes("level.png"));
 }
@@ -135,15 +135,15 @@ TEST(RenderProgram, DashReadsStandardInputAndWritesStandardOutput) {
 TEST(RenderProgram, UnwritablePictureIsAnErrorNamingIt) {
   ScratchDir dir;
   WriteFileBytes("level.txt", SampleMap());
-  ToolResult r = Render({"-o", "no/such/dir.png", "level.txt"});
+  ChildEnd r = Render({"-o", "no/such/dir.png", "level.txt"});
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_EQ(r.Stderr, "vurnmap-render: no/such/dir.png: No such file or directory\n");
   WriteFileBytes("pic.png", "not a map");
-  ToolResult self = Render({"pic.png"});
+  ChildEnd self = Render({"pic.png"});
   EXPECT_EQ(self.ExitCode, 1);
   EXPECT_EQ(ReadFileBytes("pic.png"), "not a map");
   if (std::filesystem::exists("/dev/full")) {
-    ToolResult full = Render({"-o", "/dev/full", "level.txt"});
+    ChildEnd full = Render({"-o", "/dev/full", "level.txt"});
     EXPECT_EQ(full.ExitCode, 1);
     EXPECT_EQ(full.Stderr, "vurnmap-render: /dev/full: No space left on device\n");
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/full")) << "the device must stay";
@@ -211,7 +211,7 @@ TEST_P(RenderRefusalTest, ExitCode1AndEveryMapAsItWas) {
     if (entry.is_regular_file()) before[entry.path().filename()] = ReadFileBytes(entry.path());
   if (std::string(GetParam().Name) == "picture of one map onto another")
     WriteFileBytes("b.txt", SampleMap()), before["b.txt"] = SampleMap();
-  ToolResult r = Render(GetParam().Args);
+  ChildEnd r = Render(GetParam().Args);
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_EQ(r.Stderr, GetParam().Stderr);
   for (const auto& [name, bytes] : before) EXPECT_EQ(ReadFileBytes(name), bytes) << name;
@@ -224,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P(Outputs, RenderRefusalTest, testing::ValuesIn(Refusals)
 
 TEST(RenderOutputs, ADeviceMayBeBothMapAndPicture) {
   ScratchDir dir;
-  ToolResult r = RunTool("/bin/sh", {"-c", "exec \"$0\" -o - /dev/null > /dev/null", VURN_RENDER});
+  ChildEnd r =
+      RunProgramFile("/bin/sh", {"-c", "exec \"$0\" -o - /dev/null > /dev/null", VURN_RENDER});
   EXPECT_EQ(r.ExitCode, 0) << r.Stderr;
   EXPECT_EQ(r.Stderr, "");
 }
@@ -232,7 +233,7 @@ TEST(RenderOutputs, ADeviceMayBeBothMapAndPicture) {
 TEST(RenderOutputs, StandardInputThatIsTheOutputsFileIsRefused) {
   ScratchDir dir;
   WriteFileBytes("a.txt", SampleMap());
-  ToolResult r = RunTool("/bin/sh", {"-c", "exec \"$0\" -o a.txt - < a.txt", VURN_RENDER});
+  ChildEnd r = RunProgramFile("/bin/sh", {"-c", "exec \"$0\" -o a.txt - < a.txt", VURN_RENDER});
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_EQ(r.Stderr,
             "vurnmap-render: a.txt: is the map standard input itself; name another picture\n");
@@ -259,7 +260,7 @@ TEST(RenderOutputs, AFailedPictureKeepsTheEarlierOneAndLeavesNothingBehind) {
   small.rlim_cur = 1000;
   auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  ToolResult r = Render({"level.txt"});
+  ChildEnd r = Render({"level.txt"});
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(r.ExitCode, 1);
@@ -291,11 +292,11 @@ TEST(RenderOutputs, APictureThroughASymbolicLinkReplacesItsTargetAndKeepsTheLink
 TEST(RenderOutputs, AMapThatIsNoRegularFileHasItsPictureInTheWorkingFolder) {
   ScratchDir dir;
   bool hadDevPicture = std::filesystem::exists("/dev/null.png");
-  ToolResult r = Render({"/dev/null"});
+  ChildEnd r = Render({"/dev/null"});
   EXPECT_EQ(r.ExitCode, 0) << r.Stderr;
   EXPECT_TRUE(ReadPng("null.png").Read);
   EXPECT_EQ(std::filesystem::exists("/dev/null.png"), hadDevPicture);
-  ToolResult pipe = Render({"/dev/stdin"}, SampleMap());
+  ChildEnd pipe = Render({"/dev/stdin"}, SampleMap());
   EXPECT_EQ(pipe.ExitCode, 0) << pipe.Stderr;
   EXPECT_TRUE(ReadPng("stdin.png").Read);
 }
@@ -305,7 +306,7 @@ TEST(RenderOutputs, TwoMapsThatWouldWriteOnePictureDrawOnlyTheFirst) {
   WriteFileBytes("lv.txt", SampleMap());
   WriteFileBytes("lv.map", MapFileText(0, 0, {"#S X"}));
   ASSERT_EQ(Render({"-o", "first.png", "lv.txt"}).ExitCode, 0);
-  ToolResult r = Render({"lv.txt", "lv.map", "./lv.txt"});
+  ChildEnd r = Render({"lv.txt", "lv.map", "./lv.txt"});
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_EQ(r.Stderr,
             "vurnmap-render: lv.map: its picture lv.png would replace that of lv.txt; draw it "
@@ -317,7 +318,7 @@ TEST(RenderOutputs, TwoMapsThatWouldWriteOnePictureDrawOnlyTheFirst) {
 
 TEST(RenderOutputs, NamesWithControlBytesStayOnTheirLine) {
   ScratchDir dir;
-  ToolResult r = Render({"a\nb.txt"});
+  ChildEnd r = Render({"a\nb.txt"});
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_EQ(r.Stderr, "vurnmap-render: a\\x0Ab.txt: No such file or directory\n");
 }
@@ -352,7 +353,7 @@ TEST(RenderSheet, EachMapAsDrawnAloneWithItsNameInTheProgramsFont) {
   WriteFileBytes("pack/two.txt", MapFileText(0, 0, {"#S X", "", "$$%%"}));
   WriteFileBytes("three.txt", MapFileText(5, 0, {"", "..**123"}));
   const std::vector<std::string> maps = {"pack/one.txt", "pack/two.txt", "three.txt"};
-  ToolResult r = Render({"--sheet", "sheet.png", maps[0], maps[1], maps[2]});
+  ChildEnd r = Render({"--sheet", "sheet.png", maps[0], maps[1], maps[2]});
   ASSERT_EQ(r.ExitCode, 0) << r.Stderr;
   EXPECT_EQ(r.Stderr, "");
   PngPicture sheet = ReadPng("sheet.png");
@@ -377,7 +378,7 @@ TEST(RenderSheet, ScaleAndAMapThatFails) {
   ScratchDir dir;
   WriteFileBytes("a.txt", SampleMap());
   WriteFileBytes("bad.txt", "x12 5\r\n");
-  ToolResult r = Render({"-s", "2", "--sheet=s.png", "a.txt", "bad.txt", "missing.txt"});
+  ChildEnd r = Render({"-s", "2", "--sheet=s.png", "a.txt", "bad.txt", "missing.txt"});
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_EQ(r.Stderr,
             "vurnmap-render: bad.txt: the minimal score is no numeral (the editor stops with "
@@ -391,7 +392,7 @@ TEST(RenderSheet, ScaleAndAMapThatFails) {
     for (uint32_t x = 0; x < 640; x += 7)
       ASSERT_EQ(sheet.Indices[(2 * y + 1) * sheet.Width + 2 * x + 1], alone.Indices[y * 640 + x]);
   // No map drawn: no sheet, and the earlier one stays.
-  ToolResult none = Render({"--sheet", "s.png", "bad.txt"});
+  ChildEnd none = Render({"--sheet", "s.png", "bad.txt"});
   EXPECT_EQ(none.ExitCode, 1);
   EXPECT_EQ(none.Stderr,
             "vurnmap-render: bad.txt: the minimal score is no numeral (the editor stops with "
@@ -418,7 +419,7 @@ TEST(RenderSheet, ASheetTooBigForAPictureIsRefusedBeforeDrawing) {
   WriteFileBytes("a.txt", SampleMap());
   std::vector<std::string> args{"-s", "16", "--sheet", "s.png"};
   args.insert(args.end(), 100, "a.txt");
-  ToolResult r = Render(args);
+  ChildEnd r = Render(args);
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_EQ(r.Stderr,
             "vurnmap-render: s.png: a sheet of 100 maps would be 103552 x 67872 pixels; give "
@@ -431,16 +432,16 @@ TEST(RenderSheet, ASheetTooBigForAPictureIsRefusedBeforeDrawing) {
 TEST(PlainProcessStop, EndsWithTheErrorNumberItsMessageAndCauseAfterTheEndHooks) {
   ScratchDir dir;
   WriteFileBytes("bad.txt", "x12 5\r\n");
-  ToolResult bad = RunTool(VURN_PLAIN_STOP, {"bad.txt"});
+  ChildEnd bad = RunProgramFile(VURN_PLAIN_STOP, {"bad.txt"});
   EXPECT_EQ(bad.ExitCode, 106);
   EXPECT_EQ(bad.Stdout, "Runtime error 106 at 1A2C:0048.\r\n");
   EXPECT_EQ(bad.Stderr, "vurnmap: bad.txt: \"x12\" is not a number\nend hooks ran\n");
-  ToolResult missing = RunTool(VURN_PLAIN_STOP, {"missing.txt"});
+  ChildEnd missing = RunProgramFile(VURN_PLAIN_STOP, {"missing.txt"});
   EXPECT_EQ(missing.ExitCode, 2);
   EXPECT_EQ(missing.Stdout, "Runtime error 002 at 1A2C:0046.\r\n");
   EXPECT_EQ(missing.Stderr, "vurnmap: missing.txt: No such file or directory\nend hooks ran\n");
   WriteFileBytes("good.txt", SampleMap());
-  ToolResult good = RunTool(VURN_PLAIN_STOP, {"good.txt"});
+  ChildEnd good = RunProgramFile(VURN_PLAIN_STOP, {"good.txt"});
   EXPECT_EQ(good.ExitCode, 0) << good.Stderr;
   EXPECT_EQ(good.Stdout, "loaded, minimal score 120\n");
 }
@@ -493,7 +494,7 @@ TEST_P(RenderWrongUseTest, OneLineOnStandardErrorAndExitCode2) {
   ScratchDir dir;
   WriteFileBytes("a.txt", SampleMap());
   WriteFileBytes("b.txt", SampleMap());
-  ToolResult r = Render(GetParam().Args);
+  ChildEnd r = Render(GetParam().Args);
   EXPECT_EQ(r.ExitCode, 2);
   EXPECT_EQ(r.Stdout, "");
   EXPECT_EQ(r.Stderr, "vurnmap-render: " + GetParam().Stderr + "; try 'vurnmap-render --help'\n");
@@ -514,17 +515,17 @@ TEST(RenderProgram, OptionsInEitherFormAndTwoDashesEndThem) {
   EXPECT_EQ(ReadFileBytes("short.png"), ReadFileBytes("long.png"));
   EXPECT_EQ(ReadFileBytes("equals.png"), ReadFileBytes("long.png"));
   WriteFileBytes("-s.txt", SampleMap());
-  ToolResult dashes = Render({"--", "-s.txt"});
+  ChildEnd dashes = Render({"--", "-s.txt"});
   EXPECT_EQ(dashes.ExitCode, 0) << dashes.Stderr;
   EXPECT_TRUE(ReadPng("-s.png").Read);
 }
 
 TEST(RenderProgram, HelpAndVersion) {
-  ToolResult help = Render({"--help"});
+  ChildEnd help = Render({"--help"});
   EXPECT_EQ(help.ExitCode, 0);
   EXPECT_EQ(help.Stdout.rfind("Usage: vurnmap-render [OPTION]... MAP...\n", 0), 0u);
   EXPECT_EQ(Render({"-h"}).Stdout, help.Stdout);
-  ToolResult version = Render({"--version"});
+  ChildEnd version = Render({"--version"});
   EXPECT_EQ(version.ExitCode, 0);
   EXPECT_EQ(version.Stdout, "vurnmap-render " VURN_VERSION "\n");
   EXPECT_EQ(Render({"-V"}).Stdout, version.Stdout);

@@ -56,7 +56,7 @@ class RescueTest : public testing::Test {
   ScratchDir Dir;
   std::string MapText = MapFileText(100, 5, Rows);
   void SetUp() override {
-    HeadlessReset();
+    ResetProgram();
     WriteFileBytes("map.txt", MapText);
   }
 };

@@ -169,6 +169,11 @@ class SaveCaseTest : public testing::TestWithParam<SaveCase> {
   ScratchDir Dir;
   bool Prepared = false;
   void SetUp() override {
+    // Every case gives its files to root or to nobody, and some save as
+    // nobody: only root may do either.
+    if (geteuid() != 0)
+      GTEST_SKIP() << "needs root: the files are given to other users (chown) and some saves "
+                      "run as the user nobody";
     chmod(Dir.Path.c_str(), 0755);  // nobody may enter
     std::string why = GetParam().Prepare();
     if (HasFatalFailure()) return;
@@ -193,7 +198,7 @@ class SaveCaseTest : public testing::TestWithParam<SaveCase> {
         rlimit lim{static_cast<rlim_t>(Limit), static_cast<rlim_t>(Limit)};
         setrlimit(RLIMIT_FSIZE, &lim);
       }
-      HeadlessReset();
+      ResetProgram();
       FillNewMap();
       MapFileName.Assign(Case->SaveName);
       WriteMapFile(3);
@@ -251,7 +256,7 @@ class SaveEndTest : public testing::Test {
     Raised = signal;
     return RunChild([] {
       OpenPlatform();
-      HeadlessReset();
+      ResetProgram();
       FillNewMap();
       uint8_t bytes[MapFileMaxSize];
       int size = FormatMapFile(7, 3, bytes);
@@ -304,7 +309,7 @@ TEST_F(SaveEndTest, AFileSizeLimitIsError101WithTheEarlierFileWhole) {
       rlimit lim{static_cast<rlim_t>(Limit), static_cast<rlim_t>(Limit)};
       setrlimit(RLIMIT_FSIZE, &lim);
       OpenPlatform();
-      HeadlessReset();
+      ResetProgram();
       FillNewMap();
       MapFileName.Assign("map.txt");
       WriteMapFile(3);

@@ -25,11 +25,14 @@ struct KeyCase {
   SDL_Scancode Scan;
   uint16_t Mod;
   std::vector<int> Expected;
+  const char* TextBehind = nullptr;  // the text the system typed for the key
 };
 
 void PrintTo(const KeyCase& c, std::ostream* os) {
   *os << c.Name << " (key " << c.Sym << ", place " << static_cast<int>(c.Scan) << ", mod 0x"
-      << std::hex << c.Mod << std::dec << ")";
+      << std::hex << c.Mod << std::dec;
+  if (c.TextBehind) *os << ", typing " << QuotedBytes(c.TextBehind);
+  *os << ")";
 }
 
 constexpr uint16_t Num = KMOD_NUM;
@@ -110,11 +113,48 @@ const KeyCase KeyCases[] = {
     {"KP period without Num Lock", SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, 0, {0, 83}},
     {"KP5 without Num Lock", SDLK_KP_5, SDL_SCANCODE_KP_5, 0, {}},
     {"Ctrl-KP4 without Num Lock", SDLK_KP_4, SDL_SCANCODE_KP_4, KMOD_LCTRL, {0, 115}},
-    {"KP8 with Num Lock", SDLK_KP_8, SDL_SCANCODE_KP_8, Num, {Text}},
-    {"KP period with Num Lock", SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, Num, {Text}},
-    {"KP5 with Num Lock", SDLK_KP_5, SDL_SCANCODE_KP_5, Num, {Text}},
+    {"KP8 with Num Lock", SDLK_KP_8, SDL_SCANCODE_KP_8, Num, {Text}, "8"},
+    {"KP period with Num Lock", SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, Num, {Text}, "."},
+    {"KP5 with Num Lock", SDLK_KP_5, SDL_SCANCODE_KP_5, Num, {Text}, "5"},
     {"Shift-KP8 with Num Lock", SDLK_KP_8, SDL_SCANCODE_KP_8, Num | KMOD_LSHIFT, {0, 72}},
-    {"Shift-KP3 without Num Lock", SDLK_KP_3, SDL_SCANCODE_KP_3, KMOD_LSHIFT, {Text}},
+    {"Shift-KP3 without Num Lock", SDLK_KP_3, SDL_SCANCODE_KP_3, KMOD_LSHIFT, {Text}, "3"},
+    // SDL's Num Lock flag out of step with the lock: the text typed decides.
+    {"KP8 typing no digit though SDL says Num Lock", SDLK_KP_8, SDL_SCANCODE_KP_8, Num, {0, 72}},
+    {"KP4 typing its digit though SDL says no Num Lock",
+     SDLK_KP_4,
+     SDL_SCANCODE_KP_4,
+     0,
+     {Text},
+     "4"},
+    {"Shift-KP6 typing its digit though SDL says Num Lock",
+     SDLK_KP_6,
+     SDL_SCANCODE_KP_6,
+     Num | KMOD_LSHIFT,
+     {Text},
+     "6"},
+    {"Shift-KP2 typing no digit though SDL says no Num Lock",
+     SDLK_KP_2,
+     SDL_SCANCODE_KP_2,
+     KMOD_LSHIFT,
+     {0, 80}},
+    {"Ctrl-KP4 with Num Lock stays Ctrl-Left",
+     SDLK_KP_4,
+     SDL_SCANCODE_KP_4,
+     Num | KMOD_LCTRL,
+     {0, 115}},
+    // Right Alt: AltGr when it types a character other than the key's own.
+    {"AltGr-Q typing @", SDLK_q, SDL_SCANCODE_Q, KMOD_RALT, {Text}, "@"},
+    {"AltGr-E typing the euro sign", SDLK_e, SDL_SCANCODE_E, KMOD_RALT, {Text}, "\xE2\x82\xAC"},
+    {"AltGr-2 typing a superscript two", SDLK_2, SDL_SCANCODE_2, KMOD_RALT, {Text}, "\xC2\xB2"},
+    {"Right Alt-Q typing its own letter is Alt-Q", SDLK_q, SDL_SCANCODE_Q, KMOD_RALT, {0, 16}, "q"},
+    {"Right Alt-Q typing its capital is Alt-Q",
+     SDLK_q,
+     SDL_SCANCODE_Q,
+     KMOD_RALT | KMOD_LSHIFT,
+     {0, 16},
+     "Q"},
+    {"Left Alt-Q typing @ stays Alt-Q", SDLK_q, SDL_SCANCODE_Q, KMOD_LALT, {0, 16}, "@"},
+    {"Ctrl with AltGr-Q is Ctrl-Q", SDLK_q, SDL_SCANCODE_Q, KMOD_RALT | KMOD_LCTRL, {0, 16}, "@"},
     {"KP plus", SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS, 0, {Text}},
     {"Ctrl-Pause", SDLK_PAUSE, SDL_SCANCODE_PAUSE, KMOD_LCTRL, {Break}},
     {"Ctrl-Break as its own key", SDLK_CANCEL, SDL_SCANCODE_CANCEL, KMOD_RCTRL, {Break}},
@@ -132,7 +172,7 @@ class KeyPressTest : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyPressTest, GivesThePcCodes) {
   const KeyCase& c = GetParam();
-  EXPECT_EQ(Outcome(TranslateKey(c.Sym, c.Scan, c.Mod)), c.Expected);
+  EXPECT_EQ(Outcome(TranslateKey(c.Sym, c.Scan, c.Mod, c.TextBehind)), c.Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyPressTest, testing::ValuesIn(KeyCases),

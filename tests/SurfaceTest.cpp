@@ -215,7 +215,7 @@ TEST_F(SurfaceTest, InitGraphSetsTheDefaultsAgain) {
 
 TEST(GraphicsMode, DrawingWithoutGraphicsStopsWithExitCode1) {
   ResetProgram();
-  ChildResult r = RunInChild([] { SetColor(1); });
+  ChildEnd r = RunChild([] { SetColor(1); });
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_EQ(r.Stdout, "BGI Error: Graphics not initialized (use InitGraph)\r\n");
 }

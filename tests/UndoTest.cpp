@@ -45,7 +45,7 @@ class UndoTest : public testing::Test {
   }
   // The program run on the parts given, after Enter; it must end waiting.
   static Snapshot RunWith(const std::vector<Script>& parts) {
-    HeadlessReset();
+    ResetProgram();
     HeadlessType("\r");
     for (const Script& part : parts) part();
     EXPECT_EQ(RunProgram(), HeadlessKeysRanOut);
@@ -103,6 +103,10 @@ const StrokeCase StrokeCases[] = {
        HeadlessType("6x");
      }},
 };
+
+void PrintTo(const StrokeCase& c, std::ostream* out) {
+  *out << c.Name;
+}
 
 class UndoStrokeTest : public UndoTest, public testing::WithParamInterface<StrokeCase> {};
 
@@ -239,6 +243,10 @@ const LoadCase LoadCases[] = {
     {"save", "s7\r8\rsaved.txt\r", true},
 };
 
+void PrintTo(const LoadCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
 class UndoLoadTest : public UndoTest, public testing::WithParamInterface<LoadCase> {};
 
 TEST_P(UndoLoadTest, ALoadClearsTheHistoryAndASaveKeepsIt) {
@@ -281,20 +289,28 @@ TEST_F(UndoTest, TheUnsavedEditsMarkFollowsUndoBackToTheSavedState) {
 }
 
 TEST_F(UndoTest, KeepsTheLastThousandSteps) {
+  ASSERT_EQ(UndoStepLimit, 1000);
   // 1,001 strokes on (31, 20), each changing it: block, point, meater,
   // block, ...; the last paints a point.
   Script strokes = [] {
     const char* paints[] = {"2 ", "5 ", "6 "};
     for (int i = 0; i <= UndoStepLimit; ++i) HeadlessType(paints[i % 3]);
   };
-  Script undoAll = [] {
-    for (int i = 0; i <= UndoStepLimit; ++i) Keys(CtrlZ);
+  auto undos = [](int count) {
+    return [count] {
+      for (int i = 0; i < count; ++i) Keys(CtrlZ);
+    };
   };
-  RunWith({strokes, undoAll});
-  EXPECT_GE(UndoStepLimit, 1000);
+  Snapshot thousand = RunWith({strokes, undos(UndoStepLimit)});
+  EXPECT_EQ(UndoStepsKept(), 0);
   EXPECT_EQ(RedoStepsKept(), UndoStepLimit);
   EXPECT_EQ(Map[20][31], '#') << "all but the first stroke taken back";
-  RunWith({strokes, undoAll, [] {
+  // The 1,001st undo finds nothing: the first stroke went.
+  Snapshot more = RunWith({strokes, undos(UndoStepLimit + 1)});
+  EXPECT_EQ(more.Cells, thousand.Cells);
+  EXPECT_TRUE(more.Picture == thousand.Picture) << "it draws nothing either";
+  EXPECT_EQ(RedoStepsKept(), UndoStepLimit);
+  RunWith({strokes, undos(UndoStepLimit + 1), [] {
              for (int i = 0; i < UndoStepLimit; ++i) Keys(CtrlY);
            }});
   EXPECT_EQ(Map[20][31], '.') << "all of them again";

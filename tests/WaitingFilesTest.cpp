@@ -18,18 +18,30 @@
 #include "support/TestSupport.h"
 
 namespace {
-// The program in a child with the keys queued, interrupted by SIGINT once
-// it has had time to reach its wait.
-ChildEnd InterruptedWhileWaiting() {
-  return RunChild(
-      [] {
+// The program in a child with the keys queued and `input` as its standard
+// input, interrupted by SIGINT once it waits for a file.
+ChildEnd InterruptedWhileWaiting(int input) {
+  static int Waiting[2];  // the child says on it that it waits
+  if (pipe(Waiting) != 0) return {};
+  ChildEnd end = RunChild(
+      [input] {
+        dup2(input, STDIN_FILENO);
+        HeadlessOnDescriptorWait = +[] {
+          if (Waiting[1] < 0) return;
+          if (write(Waiting[1], "w", 1) != 1) _exit(120);
+          close(Waiting[1]);
+          Waiting[1] = -1;
+        };
         OpenPlatform();
         _exit(HeadlessRun(+[] { ProgramMain(); }) & 0xFF);
       },
       [](pid_t pid) {
-        usleep(300000);
-        kill(pid, SIGINT);
+        close(Waiting[1]);
+        char said;
+        if (read(Waiting[0], &said, 1) == 1) kill(pid, SIGINT);
       });
+  close(Waiting[0]);
+  return end;
 }
 
 struct WaitCase {
@@ -51,7 +63,7 @@ class WaitTest : public testing::TestWithParam<WaitCase> {
  protected:
   ScratchDir Dir;
   void SetUp() override {
-    HeadlessReset();
+    ResetProgram();
     WriteFileBytes("map.txt", MapFileText(100, 5, {"S"}));
     ASSERT_EQ(mkfifo("fifo", 0600), 0);
   }
@@ -62,11 +74,7 @@ TEST_P(WaitTest, CtrlCEndsItWith255AndKeepsTheEdits) {
   // Standard input: a pipe that stays open and empty.
   int input[2];
   ASSERT_EQ(pipe(input), 0);
-  int saved = dup(STDIN_FILENO);
-  dup2(input[0], STDIN_FILENO);
-  ChildEnd end = InterruptedWhileWaiting();
-  dup2(saved, STDIN_FILENO);
-  close(saved);
+  ChildEnd end = InterruptedWhileWaiting(input[0]);
   close(input[0]);
   close(input[1]);
   EXPECT_EQ(end.Signal, 0);

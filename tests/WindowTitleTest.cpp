@@ -63,8 +63,7 @@ TEST_P(WindowTitle, NamesTheFileAndMarksEdits) {
   WriteFileBytes("map.txt", map);
   WriteFileBytes("level.txt", map);
   WriteFileBytes("other.txt", map);
-  ResetMapModel();
-  HeadlessReset();
+  ResetProgram();
   HeadlessType(c.Typed);
   StartFile = c.StartFile ? c.StartFile : "";
   // A save to standard output writes to fd 1 itself: away from the report.

@@ -6,10 +6,14 @@
 #include "map/MapFile.h"
 #include "map/MapModel.h"
 #include "map/Rescue.h"
+#include "platform/Backend.h"
+#include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Surface.h"
 #include "platform/System.h"
 #include "platform/TextScreen.h"
+#include "runtime/Process.h"
+#include "runtime/RunError.h"
 #include "textmode/Banner.h"
 #include "textmode/Dialogs.h"
 
@@ -126,6 +130,24 @@ void EditLoop() {
     if (!ContinuousPaint && !Dragging()) EndStroke();
     ShowMapTitle();
   } while (!QuitRequested);
+}
+
+void ResetProgram() {
+  // runtime
+  ResetEndHooks();
+  ResetStopCause();
+  IoError = 0;
+  // platform
+  ResetKeyboard();
+  ResetTextScreen();
+  ResetSurface();
+  ResetFiles();
+  BackendReset();
+  // map (with the map file's load)
+  ResetMapModel();
+  // editor
+  ClearUndo();
+  EndDrag();
 }
 
 void ProgramMain(std::string_view mapFile) {

@@ -19,3 +19,8 @@ void EditLoop();
 void ShowMapTitle();
 
 extern const char CreditLine[];  // the banner's second line, 23 characters
+
+// Every module's state as at program start, layer by layer, the backend's
+// own too: where each test, and each run of the program in one process,
+// begins. A module with state resets it here.
+void ResetProgram();

@@ -8,8 +8,12 @@
 #include "map/MapModel.h"
 
 namespace {
-bool LeftDown = false;
-int LastX = 0, LastY = 0;  // frame pixel of the drag's last position
+// A drag going on, and the frame pixel of its last position.
+struct DragState {
+  bool LeftDown = false;
+  int LastX = 0, LastY = 0;
+};
+DragState Drag;
 
 // The cell under a frame pixel; cells beyond the map lie outside 0..63 x 0..39.
 int CellOf(int pixel) {
@@ -59,14 +63,14 @@ void PaintAlong(int x0, int y0, int x1, int y1) {
 void TakePointer(const InputEvent& event) {
   switch (event.Kind) {
     case InputKind::LeftPress:
-      LeftDown = true;
+      Drag.LeftDown = true;
       PaintUnderPointer(CellOf(event.X), CellOf(event.Y));
       break;
     case InputKind::LeftMove:
     case InputKind::LeftRelease:
-      if (!LeftDown) break;
-      PaintAlong(LastX, LastY, event.X, event.Y);
-      LeftDown = event.Kind == InputKind::LeftMove;
+      if (!Drag.LeftDown) break;
+      PaintAlong(Drag.LastX, Drag.LastY, event.X, event.Y);
+      Drag.LeftDown = event.Kind == InputKind::LeftMove;
       break;
     case InputKind::RightPress: {
       int x = CellOf(event.X), y = CellOf(event.Y);
@@ -79,15 +83,15 @@ void TakePointer(const InputEvent& event) {
       break;
   }
   if (event.Kind != InputKind::RightPress) {
-    LastX = event.X;
-    LastY = event.Y;
+    Drag.LastX = event.X;
+    Drag.LastY = event.Y;
   }
 }
 
 bool Dragging() {
-  return LeftDown;
+  return Drag.LeftDown;
 }
 
 void EndDrag() {
-  LeftDown = false;
+  Drag = {};
 }

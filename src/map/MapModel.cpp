@@ -15,10 +15,14 @@ int16_t MinScore = 0;
 ShortText MapFileName;
 
 namespace {
-MapGrid FileMap;                   // the map as it stands in its file, for MapEdited
 constexpr int FileNameLimit = 79;  // what of a name reaches the system
-char FileName[FileNameLimit];
-int FileNameLength = 0;
+// The map as it stands in its file (for MapEdited) and that file's name.
+struct InFileState {
+  MapGrid Map;
+  char Name[FileNameLimit];
+  int NameLength = 0;
+};
+InFileState InFile;
 }  // namespace
 
 void ShortText::Assign(std::string_view text) {
@@ -45,24 +49,23 @@ int16_t BrushOfCode(CellCode code) {
 }
 
 bool MapEdited() {
-  return std::memcmp(Map, FileMap, sizeof Map) != 0;
+  return std::memcmp(Map, InFile.Map, sizeof Map) != 0;
 }
 
 void NoteMapInFile() {
-  std::memcpy(FileMap, Map, sizeof Map);
-  FileNameLength = MapFileName.Length < FileNameLimit ? MapFileName.Length : FileNameLimit;
-  std::memcpy(FileName, MapFileName.Chars, static_cast<std::size_t>(FileNameLength));
+  std::memcpy(InFile.Map, Map, sizeof Map);
+  InFile.NameLength = MapFileName.Length < FileNameLimit ? MapFileName.Length : FileNameLimit;
+  std::memcpy(InFile.Name, MapFileName.Chars, static_cast<std::size_t>(InFile.NameLength));
 }
 
 std::string_view MapInFileName() {
-  return {FileName, static_cast<std::size_t>(FileNameLength)};
+  return {InFile.Name, static_cast<std::size_t>(InFile.NameLength)};
 }
 
 void ResetMapModel() {
   std::memset(Map, 0, sizeof Map);
-  std::memset(FileMap, 0, sizeof FileMap);
-  FileNameLength = 0;
-  ResetMapFile();
   CursorX = CursorY = Brush = MinScore = 0;
   MapFileName = ShortText{};
+  InFile = {};
+  ResetMapFile();
 }

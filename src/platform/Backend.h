@@ -1,7 +1,8 @@
 // The seam between the portable platform code (surface, console, files) and
-// the two backends that show it: the SDL window (SdlBackend.cpp) and the
-// headless twin the tests drive (HeadlessBackend.cpp). Exactly one backend is
-// linked into a program; the core never sees which.
+// the backends, a folder each: the SDL window (sdl/), the headless twin the
+// tests drive (headless/) and the command-line tools' plain process
+// (plain/). Exactly one backend is linked into a program; the core never
+// sees which.
 #pragma once
 #include <csignal>
 #include <cstddef>
@@ -56,6 +57,10 @@ void BackendPoll();
 // a break is pending, feeding keys and breaks meanwhile. With a negative
 // `fd` it waits one short slice (for a partner that has not come yet).
 void BackendWaitForDescriptor(int fd, short events);
+// The backend's own state as at program start (ResetProgram runs it with
+// every module's reset): the twin's script, clock and recordings. The window
+// and the plain process run the program once and keep nothing to reset.
+void BackendReset();
 long BackendNowMs();          // monotonic milliseconds
 uint64_t BackendClockSeed();  // from the time of day
 void BackendToneOn(int hertz);
@@ -64,5 +69,6 @@ void BackendToneOff();
 // SetUpProcess, Signals.h, first), WriteStandardOutput, WriteStandardError
 // and EndProgram, which runs the end hooks first. The window then ends the
 // process with _exit: tearing SDL's video down races its own messages to the
-// window. The twin throws HeadlessExit instead, which HeadlessRun catches,
-// so that one test process can run the program many times.
+// window. The plain process ends with _exit too. The twin throws
+// HeadlessExit instead, which HeadlessRun catches, so that one test process
+// can run the program many times.

@@ -8,22 +8,26 @@
 namespace {
 constexpr int InputBufferSize = 1 << 16;  // far beyond what anyone types ahead
 InputEvent InputBuffer[InputBufferSize];
-int InputHead = 0;   // next to read
-int InputTail = 0;   // next free slot
-int KeysQueued = 0;  // key codes among the waiting entries
+// Where the waiting entries lie in InputBuffer.
+struct QueueState {
+  int Head = 0;        // next to read
+  int Tail = 0;        // next free slot
+  int KeysQueued = 0;  // key codes among the waiting entries
+};
+QueueState Queue;
 
 void Push(const InputEvent& event) {
-  int next = (InputTail + 1) % InputBufferSize;
-  if (next == InputHead) return;  // full: only possible after 65535 unread entries
-  InputBuffer[InputTail] = event;
-  InputTail = next;
-  if (event.Kind == InputKind::Key) ++KeysQueued;
+  int next = (Queue.Tail + 1) % InputBufferSize;
+  if (next == Queue.Head) return;  // full: only possible after 65535 unread entries
+  InputBuffer[Queue.Tail] = event;
+  Queue.Tail = next;
+  if (event.Kind == InputKind::Key) ++Queue.KeysQueued;
 }
 
 InputEvent Pop() {
-  InputEvent event = InputBuffer[InputHead];
-  InputHead = (InputHead + 1) % InputBufferSize;
-  if (event.Kind == InputKind::Key) --KeysQueued;
+  InputEvent event = InputBuffer[Queue.Head];
+  Queue.Head = (Queue.Head + 1) % InputBufferSize;
+  if (event.Kind == InputKind::Key) --Queue.KeysQueued;
   return event;
 }
 }  // namespace
@@ -45,12 +49,11 @@ void PushPointerEvent(InputKind kind, int16_t x, int16_t y) {
 }
 
 void DropWaitingKeys() {
-  InputHead = InputTail = 0;
-  KeysQueued = 0;
+  Queue = {};
 }
 
 void DropWaitingPointerEvents() {
-  if (KeysQueued == 0) DropWaitingKeys();
+  if (Queue.KeysQueued == 0) DropWaitingKeys();
 }
 
 void ResetKeyboard() {
@@ -59,11 +62,11 @@ void ResetKeyboard() {
 }
 
 bool KeysWaiting() {
-  return KeysQueued > 0;
+  return Queue.KeysQueued > 0;
 }
 
 bool InputWaiting() {
-  return InputHead != InputTail;
+  return Queue.Head != Queue.Tail;
 }
 
 uint8_t PopKeyCode() {

@@ -18,13 +18,18 @@ uint8_t GraphPixels[GraphHeight][GraphWidth];
 bool GraphActive = false;
 
 namespace {
-uint8_t DrawColour = 15;
-uint8_t FillColour = 15;
-int FillPattern = 1;
-int PositionX = 0;
-int PositionY = 0;
+// The drawing state that the calls set and use: colours, fill pattern and
+// the current position, as InitGraph leaves them.
+struct DrawingState {
+  uint8_t Colour = White;
+  uint8_t FillColour = White;
+  int FillPattern = SolidFill;
+  int X = 0, Y = 0;
+};
+DrawingState Drawing;
 
-// A drawing call without graphics mode ends the program, as the library did.
+// A drawing call without graphics mode ends the program with exit code 1
+// and this line, on the text screen and on standard output.
 [[noreturn, gnu::cold, gnu::noinline]] void GraphicsNotInitialized() {
   static const char Message[] = "BGI Error: Graphics not initialized (use InitGraph)";
   WriteLine(Message);
@@ -77,13 +82,13 @@ void VerticalSpan(int x, int y1, int y2, uint8_t colour) {
 // Bresenham's line; both ends are set.
 void DrawLine(int x1, int y1, int x2, int y2) {
   FrameChanged = true;
-  if (y1 == y2) return HorizontalSpan(std::min(x1, x2), std::max(x1, x2), y1, DrawColour);
-  if (x1 == x2) return VerticalSpan(x1, std::min(y1, y2), std::max(y1, y2), DrawColour);
+  if (y1 == y2) return HorizontalSpan(std::min(x1, x2), std::max(x1, x2), y1, Drawing.Colour);
+  if (x1 == x2) return VerticalSpan(x1, std::min(y1, y2), std::max(y1, y2), Drawing.Colour);
   int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
   int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
   int err = dx + dy;
   for (;;) {
-    SetPixel(x1, y1, DrawColour);
+    SetPixel(x1, y1, Drawing.Colour);
     if (x1 == x2 && y1 == y2) break;
     int e2 = 2 * err;
     if (e2 >= dy) {
@@ -100,16 +105,13 @@ void DrawLine(int x1, int y1, int x2, int y2) {
 
 void InitGraph(int16_t& driver, int16_t& mode, std::string_view) {
   if (!BackendEnterGraphics()) {
-    driver = -3;  // the library's "cannot enter graphics" result, never read
+    driver = -3;  // "graphics cannot be entered"; the program never reads it
     GraphActive = false;
     return;
   }
   (void)mode;
   GraphActive = true;
-  DrawColour = White;
-  FillColour = White;
-  FillPattern = SolidFill;
-  PositionX = PositionY = 0;
+  Drawing = {};
   for (auto& row : GraphPixels)
     for (auto& p : row) p = 0;
   FrameChanged = true;
@@ -128,10 +130,7 @@ void CloseGraph() {
 
 void ResetSurface() {
   GraphActive = false;
-  DrawColour = White;
-  FillColour = White;
-  FillPattern = SolidFill;
-  PositionX = PositionY = 0;
+  Drawing = {};
   std::memset(GraphPixels, 0, sizeof GraphPixels);
   FrameChanged = true;
 }
@@ -140,19 +139,19 @@ void ClearDevice() {
   RequireGraphics();
   for (auto& row : GraphPixels)
     for (auto& p : row) p = 0;
-  PositionX = PositionY = 0;
+  Drawing.X = Drawing.Y = 0;
   FrameChanged = true;
 }
 
 void SetColor(int colour) {
   RequireGraphics();
-  DrawColour = static_cast<uint8_t>(colour & 0x0F);
+  Drawing.Colour = static_cast<uint8_t>(colour & 0x0F);
 }
 
 void SetFillStyle(int pattern, int colour) {
   RequireGraphics();
-  FillPattern = pattern;
-  FillColour = static_cast<uint8_t>(colour & 0x0F);
+  Drawing.FillPattern = pattern;
+  Drawing.FillColour = static_cast<uint8_t>(colour & 0x0F);
 }
 
 void Bar(int x1, int y1, int x2, int y2) {
@@ -160,7 +159,7 @@ void Bar(int x1, int y1, int x2, int y2) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   // The empty pattern fills with the background, which is always 0 here.
-  uint8_t colour = FillPattern == 0 ? 0 : FillColour;
+  uint8_t colour = Drawing.FillPattern == 0 ? 0 : Drawing.FillColour;
   if (x1 < 0) x1 = 0;
   if (y1 < 0) y1 = 0;
   if (x2 >= GraphWidth) x2 = GraphWidth - 1;
@@ -183,15 +182,15 @@ void Bar(int x1, int y1, int x2, int y2) {
 
 void MoveTo(int x, int y) {
   RequireGraphics();
-  PositionX = x;
-  PositionY = y;
+  Drawing.X = x;
+  Drawing.Y = y;
 }
 
 void LineRel(int dx, int dy) {
   RequireGraphics();
-  DrawLine(PositionX, PositionY, PositionX + dx, PositionY + dy);
-  PositionX += dx;
-  PositionY += dy;
+  DrawLine(Drawing.X, Drawing.Y, Drawing.X + dx, Drawing.Y + dy);
+  Drawing.X += dx;
+  Drawing.Y += dy;
 }
 
 // The pixels of the four lines through the corners: the top and bottom rows,
@@ -201,14 +200,14 @@ void Rectangle(int x1, int y1, int x2, int y2) {
   FrameChanged = true;
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
-  HorizontalSpan(x1, x2, y1, DrawColour);
-  HorizontalSpan(x1, x2, y2, DrawColour);
+  HorizontalSpan(x1, x2, y1, Drawing.Colour);
+  HorizontalSpan(x1, x2, y2, Drawing.Colour);
   bool left = static_cast<unsigned>(x1) < GraphWidth,
        right = static_cast<unsigned>(x2) < GraphWidth;
   int top = std::max(y1 + 1, 0), bottom = std::min(y2 - 1, GraphHeight - 1);
   for (int y = top; y <= bottom; ++y) {
-    if (left) GraphPixels[y][x1] = DrawColour;
-    if (right) GraphPixels[y][x2] = DrawColour;
+    if (left) GraphPixels[y][x1] = Drawing.Colour;
+    if (right) GraphPixels[y][x2] = Drawing.Colour;
   }
 }
 
@@ -218,14 +217,14 @@ void Circle(int cx, int cy, int radius) {
   RequireGraphics();
   int x = 0, y = radius, d = 1 - radius;
   auto plot8 = [&](int px, int py) {
-    SetPixel(cx + px, cy + py, DrawColour);
-    SetPixel(cx - px, cy + py, DrawColour);
-    SetPixel(cx + px, cy - py, DrawColour);
-    SetPixel(cx - px, cy - py, DrawColour);
-    SetPixel(cx + py, cy + px, DrawColour);
-    SetPixel(cx - py, cy + px, DrawColour);
-    SetPixel(cx + py, cy - px, DrawColour);
-    SetPixel(cx - py, cy - px, DrawColour);
+    SetPixel(cx + px, cy + py, Drawing.Colour);
+    SetPixel(cx - px, cy + py, Drawing.Colour);
+    SetPixel(cx + px, cy - py, Drawing.Colour);
+    SetPixel(cx - px, cy - py, Drawing.Colour);
+    SetPixel(cx + py, cy + px, Drawing.Colour);
+    SetPixel(cx - py, cy + px, Drawing.Colour);
+    SetPixel(cx + py, cy - px, Drawing.Colour);
+    SetPixel(cx - py, cy - px, Drawing.Colour);
   };
   plot8(x, y);
   while (x < y) {
@@ -261,7 +260,7 @@ constexpr GlyphMasks RowMask;
 // Sets only the glyphs' pixels; the rest of each 8 x 8 box is left alone.
 void OutTextXY(int x, int y, std::string_view text) {
   RequireGraphics();
-  uint64_t ink = 0x0101010101010101ULL * DrawColour;
+  uint64_t ink = 0x0101010101010101ULL * Drawing.Colour;
   for (unsigned char ch : text) {
     const uint8_t* glyph = Font8x8[ch];
     if (x >= 0 && y >= 0 && x + 8 <= GraphWidth && y + 8 <= GraphHeight) {
@@ -276,7 +275,7 @@ void OutTextXY(int x, int y, std::string_view text) {
     } else {
       for (int row = 0; row < 8; ++row)
         for (unsigned bits = glyph[row]; bits; bits &= bits - 1)
-          SetPixel(x + 7 - std::countr_zero(bits), y + row, DrawColour);
+          SetPixel(x + 7 - std::countr_zero(bits), y + row, Drawing.Colour);
     }
     x += 8;
   }

@@ -16,11 +16,16 @@ int TextCursorRow = 1;
 uint8_t TextColour = 0x07;
 
 namespace {
-// The line being typed and the one before it (for Ctrl-D and Ctrl-F).
-char LineChars[LineInputLimit];
-int LineLength = 0;
-char PreviousLine[LineInputLimit];
-int PreviousLength = 0;
+// The console's own state: the line being typed and the one before it (for
+// Ctrl-D and Ctrl-F), and the random numbers' state.
+struct ConsoleState {
+  char Line[LineInputLimit];
+  int LineLength = 0;
+  char Previous[LineInputLimit];
+  int PreviousLength = 0;
+  uint64_t Random = 1;
+};
+ConsoleState Console;
 
 void ScrollUp() {
   std::memmove(TextScreen[0], TextScreen[1], sizeof(TextCell) * TextColumns * (TextRows - 1));
@@ -72,22 +77,22 @@ void CursorBack() {
 }
 
 void EraseLastTyped() {
-  if (LineLength == 0) return;
-  --LineLength;
+  if (Console.LineLength == 0) return;
+  --Console.LineLength;
   CursorBack();
   TextScreen[TextCursorRow - 1][TextCursorColumn - 1] = {' ', TextColour};
 }
 
 void Type(char c) {
-  if (LineLength >= LineInputLimit) return;
-  LineChars[LineLength++] = c;
+  if (Console.LineLength >= LineInputLimit) return;
+  Console.Line[Console.LineLength++] = c;
   PutChar(static_cast<uint8_t>(c));
 }
 
-// Reads one line from the keyboard into LineChars, echoing and editing it.
+// Reads one line from the keyboard into Console.Line, echoing and editing it.
 void ReadOneLine() {
   CheckBreak();
-  LineLength = 0;
+  Console.LineLength = 0;
   for (;;) {
     uint8_t code = NextKeyCode();
     switch (code) {
@@ -95,8 +100,8 @@ void ReadOneLine() {
         NextKeyCode();  // the scan code of a key without a character
         break;
       case 13:
-        std::memcpy(PreviousLine, LineChars, static_cast<std::size_t>(LineLength));
-        PreviousLength = LineLength;
+        std::memcpy(Console.Previous, Console.Line, static_cast<std::size_t>(Console.LineLength));
+        Console.PreviousLength = Console.LineLength;
         NewLine();
         return;
       case 8:
@@ -105,14 +110,14 @@ void ReadOneLine() {
         break;
       case 27:
       case 1:  // Ctrl-A
-        while (LineLength > 0) EraseLastTyped();
+        while (Console.LineLength > 0) EraseLastTyped();
         break;
       case 4:  // Ctrl-D: one character of the previous line
-        if (LineLength < PreviousLength) Type(PreviousLine[LineLength]);
+        if (Console.LineLength < Console.PreviousLength) Type(Console.Previous[Console.LineLength]);
         break;
       case 6:  // Ctrl-F: the rest of the previous line
-        while (LineLength < PreviousLength && LineLength < LineInputLimit)
-          Type(PreviousLine[LineLength]);
+        while (Console.LineLength < Console.PreviousLength && Console.LineLength < LineInputLimit)
+          Type(Console.Previous[Console.LineLength]);
         break;
       default:
         if (code >= 32 && code != 127) Type(static_cast<char>(code));
@@ -131,18 +136,16 @@ struct LineSource {
   int Peek() {
     if (Length < 0 || Position == Length) {
       ReadOneLine();
-      std::memcpy(Bytes, LineChars, static_cast<std::size_t>(LineLength));
-      Bytes[LineLength] = 13;
-      Bytes[LineLength + 1] = 10;
-      Length = LineLength + 2;
+      std::memcpy(Bytes, Console.Line, static_cast<std::size_t>(Console.LineLength));
+      Bytes[Console.LineLength] = 13;
+      Bytes[Console.LineLength + 1] = 10;
+      Length = Console.LineLength + 2;
       Position = 0;
     }
     return Bytes[Position];
   }
   void Take() { ++Position; }
 };
-
-uint64_t RandomState = 1;
 }  // namespace
 
 void ResetTextScreen() {
@@ -151,9 +154,7 @@ void ResetTextScreen() {
   TextCursorColumn = 1;
   TextCursorRow = 1;
   TextColour = 0x07;
-  LineLength = 0;
-  PreviousLength = 0;
-  RandomState = 1;
+  Console = {};
   FrameChanged = true;
 }
 
@@ -222,8 +223,8 @@ void WriteLine() {
 
 int ReadLineText(char* out, int limit) {
   ReadOneLine();
-  int n = LineLength < limit ? LineLength : limit;
-  std::memcpy(out, LineChars, static_cast<std::size_t>(n));
+  int n = Console.LineLength < limit ? Console.LineLength : limit;
+  std::memcpy(out, Console.Line, static_cast<std::size_t>(n));
   return n;
 }
 
@@ -278,15 +279,15 @@ void WaitMs(int milliseconds) {
 }
 
 void SeedRandomFromClock() {
-  RandomState = BackendClockSeed() | 1;
+  Console.Random = BackendClockSeed() | 1;
 }
 
 // xorshift64*: plenty for a title colour.
 int RandomBelow(int n) {
   if (n <= 0) return 0;
-  RandomState ^= RandomState >> 12;
-  RandomState ^= RandomState << 25;
-  RandomState ^= RandomState >> 27;
-  uint64_t r = RandomState * 2685821657736338717ULL;
+  Console.Random ^= Console.Random >> 12;
+  Console.Random ^= Console.Random << 25;
+  Console.Random ^= Console.Random >> 27;
+  uint64_t r = Console.Random * 2685821657736338717ULL;
   return static_cast<int>((r >> 33) % static_cast<uint64_t>(n));
 }

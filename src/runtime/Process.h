@@ -1,8 +1,8 @@
 // What every program needs of its process: standard output written through
 // the operating system, its end with an exit code, and the work that must be
-// done however it ends. Each of the platform's backends implements
+// done however it ends. Each backend of the platform implements
 // WriteStandardOutput, WriteStandardError and EndProgram: the window, the
-// headless twin, and the plain process of the command-line tools.
+// headless twin, and the plain process that the command-line tools link.
 #pragma once
 #include <cstddef>
 

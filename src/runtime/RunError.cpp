@@ -8,29 +8,33 @@ int IoError = 0;
 
 namespace {
 constexpr std::size_t CauseLimit = 512;
-char StopCause[CauseLimit];
-std::size_t StopCauseLength = 0;
+// The cause noted for the stop to come, as the line it writes.
+struct CauseState {
+  char Text[CauseLimit];
+  std::size_t Length = 0;
+};
+CauseState Cause;
 
 void AppendCause(std::string_view text) {
   for (char c : text)
-    if (StopCauseLength < CauseLimit) StopCause[StopCauseLength++] = c;
+    if (Cause.Length < CauseLimit) Cause.Text[Cause.Length++] = c;
 }
 }  // namespace
 
 void ResetStopCause() {
-  StopCauseLength = 0;
+  Cause = {};
 }
 
 void NoteStopCause(std::string_view subject, std::string_view cause) {
-  StopCauseLength = 0;
+  Cause.Length = 0;
   AppendCause("vurnmap: ");
   if (!subject.empty()) {
     AppendCause(subject);
     AppendCause(": ");
   }
   AppendCause(cause);
-  if (StopCauseLength == CauseLimit) --StopCauseLength;
-  StopCause[StopCauseLength++] = '\n';
+  if (Cause.Length == CauseLimit) --Cause.Length;
+  Cause.Text[Cause.Length++] = '\n';
 }
 
 CodeLocation StopLocation(StopSite site) {
@@ -62,8 +66,8 @@ void RunError(int number, StopSite site) {
   int length = std::snprintf(message, sizeof message, "Runtime error %03d at %04X:%04X.\r\n",
                              number, at.Segment, at.Offset);
   WriteStandardOutput(message, static_cast<std::size_t>(length));
-  if (StopCauseLength > 0) WriteStandardError(StopCause, StopCauseLength);
-  StopCauseLength = 0;
+  if (Cause.Length > 0) WriteStandardError(Cause.Text, Cause.Length);
+  Cause.Length = 0;
   EndProgram(number);
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "FuzzModel.h"
+#include "editor/Editor.h"
 #include "platform/Backend.h"
 #include "platform/TextScreen.h"
 #include "platform/headless/Headless.h"
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   // A fresh run whose previous line is empty. Frames are composed only when
   // the keys run out (composing one costs more than the rest of a run).
-  HeadlessReset();
+  ResetProgram();
   HeadlessType("\r");
   FrameChanged = false;
   if (HeadlessRun([] { ReadLineDrop(); }) != 0) std::abort();

@@ -54,40 +54,12 @@ std::string MapFileText(int minScore, int waveDepth, const std::vector<std::stri
   return text;
 }
 
-ChildResult RunInChild(const std::function<void()>& body) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) std::abort();
-  fflush(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(pipeFds[0]);
-    dup2(pipeFds[1], STDOUT_FILENO);
-    close(pipeFds[1]);
-    HeadlessEchoStdout = true;
-    try {
-      body();
-      _exit(0);
-    } catch (const HeadlessExit& e) {
-      _exit(e.Code & 0xFF);
-    }
-  }
-  close(pipeFds[1]);
-  std::string out;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) out.append(buffer, n);
-  close(pipeFds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
 int RunProgram() {
   return HeadlessRun(+[] { ProgramMain(); });
 }
 
-ChildResult RunProgramInChild() {
-  return RunInChild([] { ProgramMain(); });
+ChildEnd RunProgramInChild() {
+  return RunChild([] { ProgramMain(); });
 }
 
 std::string ScreenRow(int row) {
@@ -95,11 +67,6 @@ std::string ScreenRow(int row) {
   for (const TextCell& cell : TextScreen[row - 1]) text += static_cast<char>(cell.Char);
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
-}
-
-void ResetProgram() {
-  HeadlessReset();
-  ResetMapModel();
 }
 
 void StartGraphics() {

@@ -5,8 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/Editor.h"  // ResetProgram, where every test starts
 #include "map/MapModel.h"
 #include "support/CaseName.h"
+#include "support/ChildEnd.h"
 
 // A fresh folder that the test runs in (the current directory) and that is
 // removed afterwards.
@@ -24,25 +26,12 @@ void WriteFileBytes(const std::string& path, const std::string& bytes);
 std::string MapFileText(int minScore, int waveDepth, const std::vector<std::string>& rows,
                         char fill = ' ');
 
-// Runs `body` in a child process and reports how it ended and what it wrote
-// to standard output. The headless twin also echoes its output to fd 1.
-struct ChildResult {
-  int ExitCode;  // -1 when killed by a signal
-  std::string Stdout;
-};
-ChildResult RunInChild(const std::function<void()>& body);
-
 // Runs ProgramMain on the headless twin with the keys queued so far; returns
 // its exit code.
 int RunProgram();
 
 // The whole program in a child process on the headless twin.
-ChildResult RunProgramInChild();
-
-// Every test starts from here: the headless twin with the state of every
-// platform and runtime module as at program start (HeadlessReset), and the
-// map model's program-wide state likewise (ResetMapModel).
-void ResetProgram();
+ChildEnd RunProgramInChild();
 
 // Graphics mode as the program enters it: the VGA driver (9) in its
 // 640 x 480, 16-colour mode (2).

@@ -15,8 +15,7 @@ Picture TwinPicture(const std::string& file, const std::string& map, const char*
   startFile = file;
   ScratchDir dir;
   WriteFileBytes(file, map);
-  ResetMapModel();
-  HeadlessReset();
+  ResetProgram();
   HeadlessType(typed);
   int code = HeadlessRun(+[] { ProgramMain(startFile); });
   EXPECT_EQ(code, HeadlessKeysRanOut) << "the twin should wait for a key after " << typed;
@@ -146,29 +145,6 @@ struct FullscreenServant {
   }
 };
 
-// The window's whole drawing area; empty when it cannot be read.
-Picture GrabAll(Display* dpy, Window w, int width, int height) {
-  XImage* image = XGetImage(dpy, w, 0, 0, width, height, AllPlanes, ZPixmap);
-  if (!image) return {};
-  Picture out(static_cast<size_t>(width) * height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) out[y * width + x] = XGetPixel(image, x, y) & 0xFFFFFF;
-  XDestroyImage(image);
-  return out;
-}
-
-// The frame at a whole scale, centred on black in a drawing area of that size.
-Picture Placed(const Picture& frame, int width, int height) {
-  int scale = std::max(1, std::min(width / Width, height / Height));
-  int left = (width - Width * scale) / 2, top = (height - Height * scale) / 2;
-  Picture out(static_cast<size_t>(width) * height, 0);
-  for (int y = 0; y < Height * scale; ++y)
-    for (int x = 0; x < Width * scale; ++x)
-      if (top + y >= 0 && top + y < height && left + x >= 0 && left + x < width)
-        out[(top + y) * width + left + x] = frame[(y / scale) * Width + x / scale];
-  return out;
-}
-
 class ScreenTest : public ::testing::Test {
  protected:
   XServer Server;
@@ -194,8 +170,9 @@ class ScreenTest : public ::testing::Test {
       if (Win && XGetWindowAttributes(Server.Dpy, Win, &at) && at.map_state == IsViewable &&
           !XErrors && at.width <= DisplayWidth(Server.Dpy, 0) &&
           at.height <= DisplayHeight(Server.Dpy, 0)) {
-        Picture seen = GrabAll(Server.Dpy, Win, at.width, at.height);
-        if (!XErrors && std::any_of(seen.begin(), seen.end(), [](uint32_t p) { return p != 0; }))
+        Picture seen;
+        if (GrabWindow(Server.Dpy, Win, seen, at.width, at.height) && !XErrors &&
+            std::any_of(seen.begin(), seen.end(), [](uint32_t p) { return p != 0; }))
           break;
       } else if (Win && at.map_state == IsViewable && !XErrors) {
         break;  // larger than the screen: its pixels cannot all be read
@@ -239,17 +216,13 @@ class ScreenTest : public ::testing::Test {
       if (XGetWindowAttributes(Server.Dpy, Win, &at) && !XErrors && at.map_state == IsViewable &&
           at.width == width && at.height == height) {
         if (!readable) return;
-        got = GrabAll(Server.Dpy, Win, width, height);
-        if (!XErrors && got == want) return;
+        if (GrabWindow(Server.Dpy, Win, got, width, height) && !XErrors && got == want) return;
       }
       if (Clock::now() >= deadline || Real.HasEnded()) break;
       Pause(PollMs);
     }
-    long differing = 0;
-    for (size_t i = 0; i < want.size() && i < got.size(); ++i) differing += got[i] != want[i];
     ADD_FAILURE() << "after " << after << " the window is " << at.width << " x " << at.height
-                  << ", wanted " << width << " x " << height << "; "
-                  << (got.size() == want.size() ? std::to_string(differing) : std::string("all"))
+                  << ", wanted " << width << " x " << height << "; " << DifferingPixels(got, want)
                   << " pixels differ from the frame placed in it";
   }
 };

@@ -77,7 +77,7 @@ Actions operator+(Actions a, const Actions& b) {
 TwinResult RunTwinActions(const Actions& actions, const char* savedName = nullptr) {
   ScratchDir dir;
   WriteFileBytes("map.txt", SampleMap());
-  HeadlessReset();
+  ResetProgram();
   for (const Action& a : actions) {
     for (const Key& key : a.Typed)
       for (int code : key.Codes) HeadlessKeys({code});
@@ -105,21 +105,11 @@ class MouseWindowTest : public WindowTest {
     for (std::string& w : words)
       if (w == "%W") w = std::to_string(Win);
     std::string xdotool = FindOnPath("xdotool");
-    pid_t parent = getpid();
-    pid_t pid = fork();
-    if (pid == 0) {
-      DieWithParent(parent, SIGKILL);
+    ChildEnd run = RunChild([&] {
       setenv("DISPLAY", Server.Name.c_str(), 1);
-      std::vector<char*> argv{const_cast<char*>("xdotool")};
-      for (std::string& w : words) argv.push_back(w.data());
-      argv.push_back(nullptr);
-      execv(xdotool.c_str(), argv.data());
-      _exit(127);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "xdotool " << words[0] << " failed";
+      ExecProgram(xdotool, words);
+    });
+    ASSERT_EQ(run.ExitCode, 0) << "xdotool " << words[0] << " failed: " << run.Stderr;
   }
 
   // Waits until the server has done the pointer's part of an action, so

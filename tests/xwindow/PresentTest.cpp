@@ -7,53 +7,7 @@ using namespace xwindow;
 
 namespace {
 
-// The window's whole drawing area, w x h pixels 0xRRGGBB.
-bool GrabArea(Display* dpy, Window w, int width, int height, Picture& out) {
-  XImage* image = XGetImage(dpy, w, 0, 0, width, height, AllPlanes, ZPixmap);
-  if (!image) return false;
-  out.resize(static_cast<size_t>(width) * height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) out[y * width + x] = XGetPixel(image, x, y) & 0xFFFFFF;
-  XDestroyImage(image);
-  return true;
-}
-
-// The frame at the largest whole scale that fits, centred on black.
-Picture Scaled(const Picture& frame, int width, int height) {
-  int scale = std::max(1, std::min(width / Width, height / Height));
-  int left = (width - Width * scale) / 2, top = (height - Height * scale) / 2;
-  Picture out(static_cast<size_t>(width) * height, 0);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      int fx = (x - left) / scale, fy = (y - top) / scale;
-      if (x >= left && y >= top && fx < Width && fy < Height)
-        out[y * width + x] = frame[fy * Width + fx];
-    }
-  return out;
-}
-
-class WindowPictureTest : public WindowTest {
- protected:
-  // Polls the whole window, `width` x `height`, until it shows `want`.
-  void ExpectArea(int width, int height, const Picture& want, const char* after) {
-    Picture got;
-    auto deadline = DeadlineIn(PatienceMs);
-    while (Clock::now() < deadline && !Real.HasEnded()) {
-      XErrors = 0;
-      XWindowAttributes at{};
-      if (XGetWindowAttributes(Server.Dpy, Win, &at) && at.width == width && at.height == height &&
-          GrabArea(Server.Dpy, Win, width, height, got) && !XErrors && got == want)
-        return;
-      Pause(PollMs);
-    }
-    long differing = 0;
-    for (size_t i = 0; i < want.size() && i < got.size(); ++i) differing += got[i] != want[i];
-    ADD_FAILURE() << "after " << after << " the " << width << " x " << height
-                  << " window differs from the scaled twin in "
-                  << (got.size() == want.size() ? differing : static_cast<long>(want.size()))
-                  << " pixels";
-  }
-};
+class WindowPictureTest : public WindowTest {};
 
 struct SizeCase {
   const char* Name;
@@ -67,6 +21,10 @@ const SizeCase SizeCases[] = {
     {"OnceCentred", 1100, 700},      // scale 1, black all round
 };
 
+void PrintTo(const SizeCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
 class WindowSizeTest : public WindowPictureTest, public ::testing::WithParamInterface<SizeCase> {};
 
 TEST_P(WindowSizeTest, ShowsTheFrameScaledAndCentredThenBackAtItsOwnSize) {
@@ -79,15 +37,15 @@ TEST_P(WindowSizeTest, ShowsTheFrameScaledAndCentredThenBackAtItsOwnSize) {
   ExpectWindowShows(twin.Screen, "the keys");
   XMoveResizeWindow(Server.Dpy, Win, 0, 0, c.W, c.H);
   XSync(Server.Dpy, False);
-  ExpectArea(c.W, c.H, Scaled(twin.Screen, c.W, c.H), "the resize");
+  ExpectWindowShows(Placed(twin.Screen, c.W, c.H), "the resize", c.W, c.H);
   // A change shown at that size, then the window at its own size again.
   Keys more = Keys{Left};
   TwinResult after = RunTwin(keys + more, true);
   ASSERT_NO_FATAL_FAILURE(Press(more));
-  ExpectArea(c.W, c.H, Scaled(after.Screen, c.W, c.H), "a key at that size");
+  ExpectWindowShows(Placed(after.Screen, c.W, c.H), "a key at that size", c.W, c.H);
   XResizeWindow(Server.Dpy, Win, Width, Height);
   XSync(Server.Dpy, False);
-  ExpectArea(Width, Height, after.Screen, "the resize back");
+  ExpectWindowShows(after.Screen, "the resize back");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowSizeTest, ::testing::ValuesIn(SizeCases),
@@ -142,6 +100,10 @@ const WayCase WayCases[] = {
     {"SilentByDefault", {"VURN_PRESENT=", "VURN_DEBUG="}, ""},
 };
 
+void PrintTo(const WayCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
 class PresentWayTest : public WindowTest, public ::testing::WithParamInterface<WayCase> {};
 
 TEST_P(PresentWayTest, SaysTheWayOnStandardErrorOnlyWhenAsked) {
@@ -170,17 +132,23 @@ INSTANTIATE_TEST_SUITE_P(Ways, PresentWayTest, ::testing::ValuesIn(WayCases),
 constexpr int Rate = 48000;
 constexpr int HalfPeriod = Rate / 500 / 2;  // 48 samples of one sign at 500 Hz
 constexpr int ShortestTone = Rate * 5 / 1000;
+constexpr long BannerTones = 14 + 23;  // one per character of the title and the credit line
 
-struct Tone {
+// A stretch of a capture of 500 Hz square waves in which the wave never
+// starts again: one tone, or tones that follow each other without a pause
+// where each but the last is a whole number of periods long, so that the
+// next runs on as the wave would have gone on.
+struct Stretch {
   long Start, Length;
+  // The most tones of at least ShortestTone it can hold: the joined ones
+  // are whole periods, hence at least three (288 samples); the fewest is one.
+  long MostTones() const { return 1 + std::max(0L, (Length - ShortestTone) / (6 * HalfPeriod)); }
 };
 
-// The tones of a capture of 500 Hz square waves, each starting with a
-// positive half period. Tones that follow each other without a pause show
-// where the wave breaks its rhythm: a negative run cut short, or a positive
-// run longer than a half period. A tone of a whole number of periods runs
-// on into the next unseen; such a pair shows as one "tone" of two lengths.
-std::vector<Tone> FindTones(const std::vector<int16_t>& samples) {
+// Every tone starts with a positive half period, so the wave starts again
+// after silence, after a negative run cut short, and in the last half
+// period of a positive run longer than one.
+std::vector<Stretch> FindStretches(const std::vector<int16_t>& samples) {
   struct Run {
     int Sign;
     long Start, Length;
@@ -193,8 +161,7 @@ std::vector<Tone> FindTones(const std::vector<int16_t>& samples) {
     else
       ++runs.back().Length;
   }
-  std::vector<long> starts;
-  std::vector<long> ends;
+  std::vector<long> starts, ends;
   for (size_t r = 0; r < runs.size(); ++r) {
     const Run& run = runs[r];
     const Run* before = r > 0 ? &runs[r - 1] : nullptr;
@@ -209,7 +176,7 @@ std::vector<Tone> FindTones(const std::vector<int16_t>& samples) {
   }
   if (!runs.empty() && runs.back().Sign != 0) ends.push_back(static_cast<long>(samples.size()));
   std::sort(starts.begin(), starts.end());
-  std::vector<Tone> tones;
+  std::vector<Stretch> stretches;
   for (size_t i = 0; i < starts.size(); ++i) {
     long end = i + 1 < starts.size() ? starts[i + 1] : static_cast<long>(samples.size());
     for (long e : ends)
@@ -217,37 +184,67 @@ std::vector<Tone> FindTones(const std::vector<int16_t>& samples) {
         end = e;
         break;
       }
-    tones.push_back({starts[i], end - starts[i]});
+    stretches.push_back({starts[i], end - starts[i]});
   }
-  return tones;
+  return stretches;
+}
+
+std::vector<int16_t> ReadCapture(const std::string& path) {
+  std::string bytes = ReadFileBytes(path);
+  std::vector<int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+long TrailingSilence(const std::vector<int16_t>& samples) {
+  long n = 0;
+  while (n < static_cast<long>(samples.size()) && samples[samples.size() - 1 - n] == 0) ++n;
+  return n;
+}
+
+long MostTones(const std::vector<Stretch>& stretches) {
+  long most = 0;
+  for (const Stretch& s : stretches) most += s.MostTones();
+  return most;
 }
 
 class WindowSoundTest : public WindowTest {};
 
+// The tones' lengths follow the machine's clock, so a busy machine makes
+// some longer; what it cannot do is drop a tone, cut one short or break one
+// in two. The capture must hold the banner's tones: no more stretches than
+// tones, and room for every tone in them (the same count on a quiet
+// machine, whose tones are all shorter than three periods).
 TEST_F(WindowSoundTest, BannerTonesAllSoundInADiskCapture) {
   std::string capture = RealDir.Path + "/sound.raw";
   TwinResult twin = RunTwin(Type("\r"), true);
+  ASSERT_EQ(static_cast<long>(twin.Tones), BannerTones);
   ASSERT_NO_FATAL_FAILURE(
       Launch(true, {}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + capture}));
   ASSERT_NO_FATAL_FAILURE(Press(Type("\r")));
   ExpectWindowShows(twin.Screen, "Enter");
-  Pause(300);  // the disk device takes its samples as fast as a sound card would
+  // The disk device takes its samples at the pace of a sound card, and the
+  // end lets little of its queue play out: the quit waits until the capture
+  // holds room for every tone and then half a second of silence, which no
+  // pause between the banner's tones comes near.
+  auto deadline = DeadlineIn(PatienceMs);
+  for (std::vector<int16_t> samples;
+       samples = ReadCapture(capture),
+       TrailingSilence(samples) < Rate / 2 || MostTones(FindStretches(samples)) < BannerTones;) {
+    if (Clock::now() >= deadline) break;
+    Pause(PollMs);
+  }
   ASSERT_NO_FATAL_FAILURE(Press(Type("q")));
   ASSERT_EQ(Real.WaitForExit(), 0);
 
-  std::string bytes = ReadFileBytes(capture);
-  std::vector<int16_t> samples(bytes.size() / 2);
-  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-  std::vector<Tone> tones = FindTones(samples);
-  // A "tone" long enough for two holds two: the first of a whole number of
-  // periods (288 samples at most in practice) and the next.
-  long counted = 0;
-  for (const Tone& t : tones) {
-    counted += 1 + std::max(0L, (t.Length - ShortestTone) / (2 * 3 * HalfPeriod));
-    EXPECT_GE(t.Length, ShortestTone) << "a tone at sample " << t.Start << " is cut short";
-  }
-  EXPECT_EQ(counted, 14 + 23) << "tones in " << samples.size() << " samples, one per character "
-                              << "of the title and the credit line";
+  std::vector<int16_t> samples = ReadCapture(capture);
+  std::vector<Stretch> stretches = FindStretches(samples);
+  for (const Stretch& s : stretches)
+    EXPECT_GE(s.Length, ShortestTone) << "a tone at sample " << s.Start << " is cut short";
+  EXPECT_LE(static_cast<long>(stretches.size()), BannerTones)
+      << "tones in " << samples.size() << " samples: more than were played";
+  EXPECT_GE(MostTones(stretches), BannerTones)
+      << "tones in " << samples.size() << " samples: some were lost";
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The renderer's pictures against the real window: for a fixture map, the
 // PNG's pixels are the window's pixels after the editor drew the map, and a
 // --cursor picture is the window after the matching arrow key.
+#include "support/ChildEnd.h"
 #include "support/PngFile.h"
-#include "support/RunTool.h"
 #include "xwindow/XHarness.h"
 
 using namespace xwindow;
@@ -54,7 +54,7 @@ TEST_P(RenderWindowTest, PictureIsTheWindowsPixels) {
   WriteFileBytes(pictures.Path + "/level.txt", c.Map());
   std::vector<std::string> args = c.Options;
   args.insert(args.end(), {"-o", pictures.Path + "/level.png", pictures.Path + "/level.txt"});
-  ToolResult rendered = RunTool(VURN_RENDER, args);
+  ChildEnd rendered = RunProgramFile(VURN_RENDER, args);
   ASSERT_EQ(rendered.ExitCode, 0) << rendered.Stderr;
   PngPicture png = ReadPng(pictures.Path + "/level.png");
   ASSERT_TRUE(png.Read);

@@ -9,8 +9,6 @@ using namespace xwindow;
 
 namespace {
 
-enum class Ending { ByKeys, CtrlBreak, Interrupt, CloseButton, Terminate, HangUp };
-
 struct RescueCase {
   const char* Name;
   const char* Typed;  // after Enter and a paint
@@ -41,7 +39,7 @@ class WindowRescueTest : public WindowTest, public ::testing::WithParamInterface
 TEST_P(WindowRescueTest, KeepsTheEditsAndEndsAsEver) {
   const RescueCase& c = GetParam();
   Keys keys = Type("\r5 ") + Type(c.Typed);
-  bool bySignal = c.How == Ending::Terminate || c.How == Ending::HangUp;
+  bool bySignal = EndsBySignal(c.How);
   // The twin ends by a break where the real program gets a signal; its
   // rescue copy is the same. The break waits until every key is read.
   Keys twinKeys = keys;
@@ -58,25 +56,12 @@ TEST_P(WindowRescueTest, KeepsTheEditsAndEndsAsEver) {
   if (c.How != Ending::ByKeys) {
     ExpectWindowShows(RunTwin(keys, true).Screen, "the paint");
     ASSERT_FALSE(Real.HasEnded()) << "the program ended before it was ended";
-    switch (c.How) {
-      case Ending::CtrlBreak:
-        ASSERT_NO_FATAL_FAILURE(PressCtrlBreak(Server.Dpy));
-        break;
-      case Ending::CloseButton:
-        PressCloseButton(Server.Dpy, Win);
-        break;
-      case Ending::Interrupt:
-        ASSERT_EQ(kill(Real.Pid, SIGINT), 0);
-        break;
-      default:
-        ASSERT_EQ(kill(Real.Pid, c.Code), 0);
-        break;
-    }
+    ASSERT_NO_FATAL_FAILURE(EndFromOutside(c.How, Server.Dpy, Win, Real.Pid));
   }
   int code = Real.WaitForExit();
   if (bySignal) {
     ASSERT_EQ(code, -1) << "the program should end by the signal";
-    EXPECT_TRUE(WIFSIGNALED(Real.WaitStatus) && WTERMSIG(Real.WaitStatus) == c.Code);
+    EXPECT_EQ(Real.Signal, c.Code);
     EXPECT_EQ(Real.Stdout, "");
   } else {
     EXPECT_EQ(code, c.Code);

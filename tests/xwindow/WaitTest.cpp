@@ -12,23 +12,21 @@ using namespace xwindow;
 
 namespace {
 
-enum class Breaker { CtrlBreak, CloseButton, Interrupt };
-
 struct WaitCase {
   const char* Name;
   const char* Typed;  // after Enter
   bool Opens;         // an open (the screen is the fresh graphics screen)
-  Breaker By;
+  Ending By;          // CtrlBreak, CloseButton or Interrupt
 };
 
 const WaitCase WaitCases[] = {
-    {"OpenFifoCtrlBreak", "ofifo\r", true, Breaker::CtrlBreak},
-    {"OpenFifoCloseButton", "ofifo\r", true, Breaker::CloseButton},
-    {"OpenFifoInterrupt", "ofifo\r", true, Breaker::Interrupt},
-    {"OpenStandardInputCtrlBreak", "o\r", true, Breaker::CtrlBreak},
-    {"OpenStandardInputCloseButton", "o\r", true, Breaker::CloseButton},
-    {"SaveToFifoCtrlBreak", "s1\r2\rfifo\r", false, Breaker::CtrlBreak},
-    {"SaveToFifoCloseButton", "s1\r2\rfifo\r", false, Breaker::CloseButton},
+    {"OpenFifoCtrlBreak", "ofifo\r", true, Ending::CtrlBreak},
+    {"OpenFifoCloseButton", "ofifo\r", true, Ending::CloseButton},
+    {"OpenFifoInterrupt", "ofifo\r", true, Ending::Interrupt},
+    {"OpenStandardInputCtrlBreak", "o\r", true, Ending::CtrlBreak},
+    {"OpenStandardInputCloseButton", "o\r", true, Ending::CloseButton},
+    {"SaveToFifoCtrlBreak", "s1\r2\rfifo\r", false, Ending::CtrlBreak},
+    {"SaveToFifoCloseButton", "s1\r2\rfifo\r", false, Ending::CloseButton},
 };
 
 void PrintTo(const WaitCase& c, std::ostream* out) {
@@ -53,17 +51,7 @@ TEST_P(WindowWaitTest, ShowsTheScreenAndEndsWith255OnABreak) {
     Pause(300);
   }
   ASSERT_FALSE(Real.HasEnded()) << "the program should wait; stdout: " << Real.Stdout;
-  switch (c.By) {
-    case Breaker::CtrlBreak:
-      ASSERT_NO_FATAL_FAILURE(PressCtrlBreak(Server.Dpy));
-      break;
-    case Breaker::CloseButton:
-      PressCloseButton(Server.Dpy, Win);
-      break;
-    case Breaker::Interrupt:
-      ASSERT_EQ(kill(Real.Pid, SIGINT), 0);
-      break;
-  }
+  ASSERT_NO_FATAL_FAILURE(EndFromOutside(c.By, Server.Dpy, Win, Real.Pid));
   EXPECT_EQ(Real.WaitForExit(), 255);
   EXPECT_EQ(Real.Stdout, "^C\r\n");
   close(input[1]);

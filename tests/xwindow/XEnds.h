@@ -1,8 +1,10 @@
-// Ways to end the program in its window that the window tests share:
-// Ctrl-Break typed, the close button, and its standard error kept for
-// reading afterwards.
+// How the window tests end the program: by the keys typed, or from outside
+// while it waits (Ctrl-Break typed, the close button, a signal); and its
+// standard error kept for reading afterwards.
 #pragma once
 #include <sys/mman.h>
+
+#include <csignal>
 
 #include "xwindow/XHarness.h"
 
@@ -18,6 +20,40 @@ inline void PressCtrlBreak(Display* dpy) {
   XTestFakeKeyEvent(dpy, pause, False, 0);
   XTestFakeKeyEvent(dpy, control, False, 0);
   XSync(dpy, False);
+}
+
+// How a run ends: by the keys typed (the program's own end), or from
+// outside once the keys have been read.
+enum class Ending { ByKeys, CtrlBreak, Interrupt, CloseButton, Terminate, HangUp };
+
+// Whether the way ends the program by a signal that it does not catch as a
+// break (it ends by that signal, after keeping unsaved edits).
+inline bool EndsBySignal(Ending how) {
+  return how == Ending::Terminate || how == Ending::HangUp;
+}
+
+// Ends the program in window `w` (process `pid`) from outside, `how`;
+// ByKeys does nothing.
+inline void EndFromOutside(Ending how, Display* dpy, Window w, pid_t pid) {
+  switch (how) {
+    case Ending::ByKeys:
+      break;
+    case Ending::CtrlBreak:
+      ASSERT_NO_FATAL_FAILURE(PressCtrlBreak(dpy));
+      break;
+    case Ending::CloseButton:
+      PressCloseButton(dpy, w);
+      break;
+    case Ending::Interrupt:
+      ASSERT_EQ(kill(pid, SIGINT), 0);
+      break;
+    case Ending::Terminate:
+      ASSERT_EQ(kill(pid, SIGTERM), 0);
+      break;
+    case Ending::HangUp:
+      ASSERT_EQ(kill(pid, SIGHUP), 0);
+      break;
+  }
 }
 
 // A file in memory that the program gets as its standard error.

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -96,6 +95,7 @@ struct TwinResult {
   Picture Screen;
   std::string Stdout;
   std::string Saved;  // the file named `savedName`, if asked for
+  size_t Tones = 0;   // the tones it played
 };
 
 // What the twin's screen shows now, as the window's pixels would.
@@ -112,7 +112,7 @@ inline TwinResult RunTwin(const Keys& keys, bool withMap, bool breakAtEnd = fals
                           const char* savedName = nullptr) {
   ScratchDir dir;
   if (withMap) WriteFileBytes("map.txt", SampleMap());
-  HeadlessReset();
+  ResetProgram();
   for (const Key& key : keys)
     for (int code : key.Codes) HeadlessKeys({code});
   if (breakAtEnd) HeadlessKeys({ScriptBreak});
@@ -120,17 +120,12 @@ inline TwinResult RunTwin(const Keys& keys, bool withMap, bool breakAtEnd = fals
   result.Code = HeadlessRun(+[] { ProgramMain(); });
   result.Screen = TwinScreen();
   result.Stdout.assign(HeadlessStdout.begin(), HeadlessStdout.end());
+  result.Tones = HeadlessTones.size();
   if (savedName) result.Saved = ReadFileBytes(savedName);
   return result;
 }
 
 // ---- Child processes ----
-
-// Makes a child die with the test process, however that ends.
-inline void DieWithParent(pid_t parent, int signal) {
-  prctl(PR_SET_PDEATHSIG, signal);
-  if (getppid() != parent) _exit(127);
-}
 
 inline void KillAndReap(pid_t& pid) {
   if (pid <= 0) return;
@@ -191,24 +186,23 @@ struct XServer {
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0) return "";
     std::string log = VURN_DIAGNOSIS_DIR "/xvfb-" + std::to_string(getpid()) + ".log";
-    pid_t parent = getpid();
-    Pid = fork();
-    if (Pid == 0) {
-      DieWithParent(parent, SIGTERM);  // so that it removes its lock and socket
-      int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      int nullFd = open("/dev/null", O_RDONLY);
-      if (nullFd >= 0) dup2(nullFd, 0);
-      if (logFd >= 0) {
-        dup2(logFd, 1);
-        dup2(logFd, 2);
-      }
-      dup2(ready[1], 3);
-      if (ready[1] == 3) fcntl(3, F_SETFD, 0);
-      std::string size = screen + "x24";
-      execl(xvfb.c_str(), "Xvfb", "-nolisten", "tcp", "-noreset", "-screen", "0", size.c_str(),
-            "-displayfd", "3", static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    // SIGTERM when the test process ends, so that it removes its lock and socket.
+    Pid = StartChild(
+        [&] {
+          int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+          int nullFd = open("/dev/null", O_RDONLY);
+          if (nullFd >= 0) dup2(nullFd, 0);
+          if (logFd >= 0) {
+            dup2(logFd, 1);
+            dup2(logFd, 2);
+          }
+          dup2(ready[1], 3);
+          if (ready[1] == 3) fcntl(3, F_SETFD, 0);
+          std::string size = screen + "x24";
+          ExecProgram(xvfb,
+                      {"-nolisten", "tcp", "-noreset", "-screen", "0", size, "-displayfd", "3"});
+        },
+        SIGTERM);
     close(ready[1]);
     std::string said;
     auto deadline = DeadlineIn(PatienceMs);
@@ -246,11 +240,11 @@ struct XServer {
 
 // ---- The program under test ----
 
-struct Program {
+// The program's end (ChildEnd) once it has ended: ExitCode -1 when a
+// signal ended it, and Stdout, read as it comes.
+struct Program : ChildEnd {
   pid_t Pid = -1;
   int OutFd = -1;
-  std::string Stdout;
-  int WaitStatus = -1;  // of waitpid, once it has ended
   bool Ended = false;
   std::string StderrFile;  // when set, standard error goes to this file
   int StdinFd = -1;        // the program's standard input (default /dev/null)
@@ -267,10 +261,7 @@ struct Program {
              const std::vector<std::string>& args = {}, const std::vector<std::string>& env = {}) {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) return false;
-    pid_t parent = getpid();
-    Pid = fork();
-    if (Pid == 0) {
-      DieWithParent(parent, SIGKILL);
+    Pid = StartChild([&] {
       if (chdir(dir.c_str()) != 0) _exit(127);
       setenv("DISPLAY", display.c_str(), 1);
       int nullFd = open("/dev/null", O_RDONLY);
@@ -282,12 +273,8 @@ struct Program {
         if (errFd >= 0) dup2(errFd, 2);
       }
       for (const std::string& setting : env) putenv(const_cast<char*>(setting.c_str()));
-      std::vector<char*> argv{const_cast<char*>("vurnmap")};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(VURN_PROGRAM, argv.data());
-      _exit(127);
-    }
+      ExecProgram(VURN_PROGRAM, args);
+    });
     close(out[1]);
     OutFd = out[0];
     fcntl(OutFd, F_SETFL, O_NONBLOCK);
@@ -303,9 +290,13 @@ struct Program {
   // Notices the end without waiting.
   bool HasEnded() {
     Drain();
-    if (!Ended && Pid > 0 && waitpid(Pid, &WaitStatus, WNOHANG) == Pid) {
+    int status = 0;
+    if (!Ended && Pid > 0 && waitpid(Pid, &status, WNOHANG) == Pid) {
       Ended = true;
       Pid = -1;
+      ChildEnd how = EndOfStatus(status);
+      ExitCode = how.ExitCode;
+      Signal = how.Signal;
       Drain();
     }
     return Ended;
@@ -323,7 +314,7 @@ struct Program {
       pollfd p{OutFd, POLLIN, 0};
       poll(&p, 1, PollMs);
     }
-    return WIFEXITED(WaitStatus) ? WEXITSTATUS(WaitStatus) : -1;
+    return ExitCode;
   }
 };
 
@@ -388,8 +379,11 @@ inline Window FindTitled(Display* dpy, Window parent) {
   return found;
 }
 
-inline bool GrabWindow(Display* dpy, Window w, Picture& out) {
-  XImage* image = XGetImage(dpy, w, 0, 0, Width, Height, AllPlanes, ZPixmap);
+// The window's drawing area from its top-left corner, width x height
+// pixels; false when it cannot be read.
+inline bool GrabWindow(Display* dpy, Window w, Picture& out, int width = Width,
+                       int height = Height) {
+  XImage* image = XGetImage(dpy, w, 0, 0, width, height, AllPlanes, ZPixmap);
   if (!image) return false;
   auto shiftOf = [](unsigned long mask) {
     int shift = 0;
@@ -398,22 +392,46 @@ inline bool GrabWindow(Display* dpy, Window w, Picture& out) {
   };
   int rs = shiftOf(image->red_mask), gs = shiftOf(image->green_mask),
       bs = shiftOf(image->blue_mask);
-  out.resize(Width * Height);
-  for (int y = 0; y < Height; ++y)
-    for (int x = 0; x < Width; ++x) {
+  out.resize(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
       unsigned long p = XGetPixel(image, x, y);
       uint32_t r = ((p & image->red_mask) >> rs) & 0xFF;
       uint32_t g = ((p & image->green_mask) >> gs) & 0xFF;
       uint32_t b = ((p & image->blue_mask) >> bs) & 0xFF;
-      out[y * Width + x] = r << 16 | g << 8 | b;
+      out[y * width + x] = r << 16 | g << 8 | b;
     }
   XDestroyImage(image);
   return true;
 }
 
-inline void WritePpm(const std::string& path, const Picture& picture) {
+// What a drawing area of width x height shows of a 640 x 480 frame: the
+// frame at the largest whole scale that fits (at least 1), centred on black.
+inline Picture Placed(const Picture& frame, int width, int height) {
+  int scale = std::max(1, std::min(width / Width, height / Height));
+  int left = (width - Width * scale) / 2, top = (height - Height * scale) / 2;
+  Picture out(static_cast<size_t>(width) * height, 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      int fx = (x - left) / scale, fy = (y - top) / scale;
+      if (x >= left && y >= top && fx < Width && fy < Height)
+        out[y * width + x] = frame[fy * Width + fx];
+    }
+  return out;
+}
+
+// The pixels in which two pictures differ; all of `want` when their sizes do.
+inline long DifferingPixels(const Picture& got, const Picture& want) {
+  if (got.size() != want.size()) return static_cast<long>(want.size());
+  long differing = 0;
+  for (size_t i = 0; i < want.size(); ++i) differing += got[i] != want[i];
+  return differing;
+}
+
+inline void WritePpm(const std::string& path, const Picture& picture, int width = Width,
+                     int height = Height) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << "P6\n" << Width << " " << Height << "\n255\n";
+  out << "P6\n" << width << " " << height << "\n255\n";
   for (uint32_t p : picture) {
     char rgb[3] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p)};
     out.write(rgb, 3);
@@ -504,28 +522,32 @@ class WindowTest : public ::testing::Test {
     XSync(dpy, False);
   }
 
-  // Polls the window until it shows `want`. On a timeout both pictures go
-  // to the build tree as PPM files and the differing pixels are counted.
-  void ExpectWindowShows(const Picture& want, const char* after) {
+  // Polls the window until its drawing area is width x height and shows
+  // `want`. On a timeout both pictures go to the build tree as PPM files and
+  // the differing pixels are counted.
+  void ExpectWindowShows(const Picture& want, const char* after, int width = Width,
+                         int height = Height) {
     Picture got;
+    XWindowAttributes at{};
     auto deadline = DeadlineIn(PatienceMs);
     for (;;) {
       XErrors = 0;
-      bool grabbed = GrabWindow(Server.Dpy, Win, got) && !XErrors;
+      bool grabbed = XGetWindowAttributes(Server.Dpy, Win, &at) && at.width == width &&
+                     at.height == height && GrabWindow(Server.Dpy, Win, got, width, height) &&
+                     !XErrors;
       if (grabbed && got == want) return;
       if (Clock::now() >= deadline || Real.HasEnded()) break;
       Pause(PollMs);
     }
-    long differing = 0;
-    for (size_t i = 0; i < want.size() && i < got.size(); ++i) differing += got[i] != want[i];
-    if (got.size() != want.size()) differing = static_cast<long>(want.size());
+    if (got.size() != want.size()) got.assign(want.size(), 0);
     std::string stem = std::string(VURN_DIAGNOSIS_DIR) + "/" + CurrentTestName();
-    WritePpm(stem + "-window.ppm", got.empty() ? Picture(Width * Height, 0) : got);
-    WritePpm(stem + "-twin.ppm", want);
-    ADD_FAILURE() << "after " << after << " the window differs from the twin in " << differing
-                  << " of " << Width * Height << " pixels"
-                  << (Real.HasEnded() ? " (the program has ended)" : "") << "; pictures in " << stem
-                  << "-{window,twin}.ppm";
+    WritePpm(stem + "-window.ppm", got, width, height);
+    WritePpm(stem + "-twin.ppm", want, width, height);
+    ADD_FAILURE() << "after " << after << " the " << at.width << " x " << at.height
+                  << " window differs from the twin's picture placed in " << width << " x "
+                  << height << " in " << DifferingPixels(got, want) << " of " << want.size()
+                  << " pixels" << (Real.HasEnded() ? " (the program has ended)" : "")
+                  << "; pictures in " << stem << "-{window,twin}.ppm";
   }
 };
 

@@ -2,7 +2,7 @@
 // XTest, the window's pixels are read back and compared with the picture the
 // headless twin draws for the same keys, and the files written, the standard
 // output and the exit codes are checked against the twin as well.
-#include "xwindow/XHarness.h"
+#include "xwindow/XEnds.h"
 
 using namespace xwindow;
 
@@ -49,8 +49,6 @@ TEST_F(WindowTest, SaveWritesTheTwinsFileAndReturnsToTheMap) {
 }
 
 // How a run ends: its exit code and its whole standard output.
-enum class Ending { ByKeys, Interrupt, CloseButton };
-
 struct EndCase {
   const char* Name;
   bool WithMap;
@@ -90,11 +88,7 @@ TEST_P(WindowEndTest, EndsWithTheCodeAndOutputOfTheTwin) {
     TwinResult waiting = RunTwin(keys, c.WithMap);
     ExpectWindowShows(waiting.Screen, "Enter");
     ASSERT_FALSE(Real.HasEnded()) << "the program ended before the break";
-    if (c.How == Ending::Interrupt) {
-      ASSERT_EQ(kill(Real.Pid, SIGINT), 0);
-    } else {
-      PressCloseButton(Server.Dpy, Win);
-    }
+    ASSERT_NO_FATAL_FAILURE(EndFromOutside(c.How, Server.Dpy, Win, Real.Pid));
   }
   EXPECT_EQ(Real.WaitForExit(), c.Code);
   EXPECT_EQ(Real.Stdout, twin.Stdout);
@@ -109,39 +103,15 @@ INSTANTIATE_TEST_SUITE_P(Endings, WindowEndTest, ::testing::ValuesIn(EndCases),
 // ends with 1, before it types its banner or touches a file.
 TEST(NoDisplay, OneLineOnStandardErrorAndExitCode1) {
   ScratchDir dir;
-  int err[2], out[2];
-  ASSERT_EQ(pipe(err), 0);
-  ASSERT_EQ(pipe(out), 0);
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    dup2(err[1], STDERR_FILENO);
-    close(out[0]);
-    close(err[0]);
+  ChildEnd run = RunChild([] {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("SDL_VIDEODRIVER");
-    execl(VURN_PROGRAM, "vurnmap", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
-  close(err[1]);
-  auto drain = [](int fd) {
-    std::string text;
-    char buffer[512];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0)
-      text.append(buffer, static_cast<std::size_t>(n));
-    close(fd);
-    return text;
-  };
-  std::string stdoutText = drain(out[0]);
-  std::string stderrText = drain(err[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(stdoutText, "");
+    ExecProgram(VURN_PROGRAM, {});
+  });
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Stdout, "");
+  const std::string& stderrText = run.Stderr;
   EXPECT_EQ(std::count(stderrText.begin(), stderrText.end(), '\n'), 1) << stderrText;
   EXPECT_NE(stderrText.find("window"), std::string::npos) << stderrText;
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path));

@@ -1,7 +1,8 @@
 // What the command-line tools share: reading a whole map file (or standard
 // input for "-") with a cause when that fails, file names shown safely, the
 // end of standard output, and outputs that never destroy an input or an
-// earlier output.
+// earlier output. Their process (output, the end, its code) is the plain
+// backend, platform/plain.
 #pragma once
 #include <sys/types.h>
 

@@ -45,10 +45,13 @@ constexpr std::size_t HeadlessStderrLimit = 4096;
 extern char HeadlessStderr[HeadlessStderrLimit];
 extern std::size_t HeadlessStderrLength;
 extern bool HeadlessEchoStderr;
+// Called each time the program begins to wait for a file descriptor, so
+// that a test can end it from outside exactly then; null for none.
+extern void (*HeadlessOnDescriptorWait)();
 
-// Resets the twin and the state of every platform and runtime module (the
-// map model above them has ResetMapModel) for a new run.
-void HeadlessReset();
+// The twin's own state goes back to its start in BackendReset, which
+// ResetProgram (editor/Editor.h) runs with every module's reset: the
+// settings above too, but for the two echoes, which belong to the process.
 // Appends keys: each character of `text` as its code.
 void HeadlessType(std::string_view text);
 // Appends script entries as they stand (codes, 0 + scan codes, markers).

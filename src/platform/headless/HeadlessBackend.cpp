@@ -2,6 +2,7 @@
 // script, time is virtual so nothing sleeps, and what would be shown or
 // played is recorded for the tests.
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,7 +10,6 @@
 #include <deque>
 
 #include "platform/Backend.h"
-#include "platform/Files.h"
 #include "platform/Signals.h"
 #include "platform/Surface.h"
 #include "platform/System.h"
@@ -31,6 +31,7 @@ WindowSettings HeadlessWindow;
 char HeadlessStderr[HeadlessStderrLimit];
 std::size_t HeadlessStderrLength = 0;
 bool HeadlessEchoStderr = false;
+void (*HeadlessOnDescriptorWait)() = nullptr;
 
 namespace {
 // A key code or marker, or (Pointer true) a pointer event.
@@ -39,18 +40,22 @@ struct ScriptEntry {
   bool Pointer = false;
   InputEvent Event{};
 };
-std::deque<ScriptEntry> Script;
-long ToneStart = -1;
-int ToneHertz = 0;
+// The twin's own state: the script not yet typed and the tone sounding.
+struct TwinState {
+  std::deque<ScriptEntry> Script;
+  long ToneStart = -1;
+  int ToneHertz = 0;
+};
+TwinState Twin;
 
 // Types script entries into the key buffer: all of them at once, up to an
 // idle marker, which holds the rest back until the program has read every
 // key before it.
 void Feed() {
-  while (!Script.empty()) {
-    ScriptEntry entry = Script.front();
+  while (!Twin.Script.empty()) {
+    ScriptEntry entry = Twin.Script.front();
     if (entry.Code == ScriptIdle && InputWaiting()) return;
-    Script.pop_front();
+    Twin.Script.pop_front();
     if (entry.Pointer)
       PushPointerEvent(entry.Event.Kind, entry.Event.X, entry.Event.Y);
     else if (entry.Code == ScriptBreak)
@@ -72,8 +77,8 @@ void Present() {
 }
 }  // namespace
 
-void HeadlessReset() {
-  Script.clear();
+void BackendReset() {
+  Twin = {};
   HeadlessTones.clear();
   HeadlessStdout.clear();
   HeadlessStderrLength = 0;
@@ -87,24 +92,15 @@ void HeadlessReset() {
   // HeadlessEchoStdout and HeadlessEchoStderr belong to the process (a child
   // that reports its output sets them) and are kept.
   HeadlessTitle = "VURN map maker";
-  ToneStart = -1;
-  ToneHertz = 0;
-  // Every platform and runtime module's own state, each reset beside it.
-  ResetKeyboard();
-  ResetTextScreen();
-  ResetSurface();
-  ResetFiles();
-  ResetEndHooks();
-  ResetStopCause();
-  IoError = 0;
+  HeadlessOnDescriptorWait = nullptr;
 }
 
 void HeadlessType(std::string_view text) {
-  for (unsigned char c : text) Script.push_back({c});
+  for (unsigned char c : text) Twin.Script.push_back({c});
 }
 
 void HeadlessKeys(std::initializer_list<int> codes) {
-  for (int c : codes) Script.push_back({c});
+  for (int c : codes) Twin.Script.push_back({c});
 }
 
 void HeadlessPointer(InputKind kind, int x, int y) {
@@ -112,7 +108,7 @@ void HeadlessPointer(InputKind kind, int x, int y) {
   entry.Event.Kind = kind;
   entry.Event.X = static_cast<int16_t>(x);
   entry.Event.Y = static_cast<int16_t>(y);
-  Script.push_back(entry);
+  Twin.Script.push_back(entry);
 }
 
 int HeadlessRun(void (*body)()) {
@@ -188,15 +184,24 @@ void BackendPoll() {
 }
 
 // Real descriptors wait for real: a signal (a break) ends the wait early.
+// The interrupt is let in only inside the wait, so that one arriving just
+// before it is seen instead of leaving the wait to sleep on.
 void BackendWaitForDescriptor(int fd, short events) {
   Present();
+  if (HeadlessOnDescriptorWait) HeadlessOnDescriptorWait();
+  sigset_t interrupt, outside;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  sigprocmask(SIG_BLOCK, &interrupt, &outside);
   if (fd < 0) {
-    poll(nullptr, 0, 100);
-    return;
+    timespec slice{0, 100 * 1000 * 1000};
+    if (!BreakPending) ppoll(nullptr, 0, &slice, &outside);
+  } else {
+    pollfd p{fd, events, 0};
+    while (!BreakPending && ppoll(&p, 1, nullptr, &outside) < 0 && errno == EINTR) {
+    }
   }
-  pollfd p{fd, events, 0};
-  while (!BreakPending && poll(&p, 1, -1) < 0 && errno == EINTR) {
-  }
+  sigprocmask(SIG_SETMASK, &outside, nullptr);
 }
 
 long BackendNowMs() {
@@ -209,12 +214,12 @@ uint64_t BackendClockSeed() {
 
 void BackendToneOn(int hertz) {
   BackendToneOff();
-  ToneStart = HeadlessClockMs;
-  ToneHertz = hertz;
+  Twin.ToneStart = HeadlessClockMs;
+  Twin.ToneHertz = hertz;
 }
 
 void BackendToneOff() {
-  if (ToneStart < 0) return;
-  HeadlessTones.push_back({ToneStart, HeadlessClockMs - ToneStart, ToneHertz});
-  ToneStart = -1;
+  if (Twin.ToneStart < 0) return;
+  HeadlessTones.push_back({Twin.ToneStart, HeadlessClockMs - Twin.ToneStart, Twin.ToneHertz});
+  Twin.ToneStart = -1;
 }

@@ -71,6 +71,8 @@ void BackendWait(long timeoutMs) {
 
 void BackendPoll() {}
 
+void BackendReset() {}
+
 void BackendWaitForDescriptor(int fd, short events) {
   FrameChanged = false;
   if (fd < 0) {

@@ -60,20 +60,18 @@ bool KeyArrived = false;    // a key code or pointer event was pushed during thi
   std::exit(1);
 }
 
-// The picture at the largest whole scale that fits, centred on black.
-void ShowFrame() {
-  RedrawWanted = false;
-  RedrawFrame();
-}
-
-void PresentIfChanged() {
+// What must be shown before each wait: a changed frame, or the frame shown
+// last once more where the window lost its picture (exposed, resized). The
+// picture sits at the largest whole scale that fits, centred on black.
+void PresentBeforeWait() {
   if (FrameChanged) {
     FrameChanged = false;
     ComposeFrame(Frame);
     PresentFrame(Frame, RedrawWanted);
-    RedrawWanted = false;
+  } else if (RedrawWanted) {
+    RedrawFrame();
   }
-  if (RedrawWanted) ShowFrame();
+  RedrawWanted = false;
 }
 
 void Push(uint8_t code) {
@@ -81,41 +79,17 @@ void Push(uint8_t code) {
   KeyArrived = true;
 }
 
-// Whether SDL queued text right behind the key just pressed: the character
-// the system typed for that key, which arrives with it.
-bool TextBehindKey(SDL_Event& next) {
-  return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
-         next.type == SDL_TEXTINPUT;
-}
-
-// Right Alt that types a character of its own (AltGr, as in AltGr-Q for @)
-// rather than the key's plain one.
-bool RightAltTypes(SDL_Keycode sym) {
-  SDL_Event next;
-  if (!TextBehindKey(next) || !next.text.text[0]) return false;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(next.text.text);
-  long typed = NextCodePoint(p);
-  long plain = sym >= 'a' && sym <= 'z' ? sym - 'a' + 'A' : sym;
-  return typed != sym && typed != plain;
-}
-
-bool IsKeypadDigit(SDL_Scancode s) {
-  return (s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_0) || s == SDL_SCANCODE_KP_PERIOD;
+// The text that SDL queued right behind the key just pressed, if any: the
+// character the system typed for that key, which arrives with it.
+const char* TextBehindKey(SDL_Event& next) {
+  bool text = SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+              next.type == SDL_TEXTINPUT;
+  return text ? next.text.text : nullptr;
 }
 
 void KeyDown(const SDL_Keysym& key) {
-  uint16_t mod = key.mod;
-  if ((mod & KMOD_RALT) && !(mod & (KMOD_LALT | KMOD_CTRL)) && RightAltTypes(key.sym))
-    mod &= ~KMOD_RALT;
-  // Whether the keypad types digits is what the system did for this key;
-  // SDL's Num Lock flag can be out of step (the lock changed elsewhere).
-  if (IsKeypadDigit(key.scancode) && !(mod & (KMOD_CTRL | KMOD_ALT))) {
-    SDL_Event next;
-    bool digits = TextBehindKey(next);
-    bool numLock = digits != ((mod & KMOD_SHIFT) != 0);
-    mod = numLock ? (mod | KMOD_NUM) : (mod & ~KMOD_NUM);
-  }
-  KeyCodes k = TranslateKey(key.sym, key.scancode, mod);
+  SDL_Event next;
+  KeyCodes k = TranslateKey(key.sym, key.scancode, key.mod, TextBehindKey(next));
   if (k.Break) BreakPending = 1;
   for (int i = 0; i < k.Count; ++i) Push(k.Codes[i]);
   DropNextText = !k.TextFollows;
@@ -319,10 +293,9 @@ void BackendLeaveGraphics() {
 
 void BackendWait(long timeoutMs) {
   Uint64 start = SDL_GetTicks64();
-  PresentIfChanged();
   KeyArrived = false;
   TakeEvents();
-  if (RedrawWanted) ShowFrame();
+  PresentBeforeWait();
   // Keys already waiting end only an open-ended wait: a timed wait with keys
   // typed ahead would otherwise spin.
   while (!KeyArrived && !BreakPending && !(timeoutMs < 0 && KeysWaiting())) {
@@ -337,7 +310,7 @@ void BackendWait(long timeoutMs) {
       HandleEvent(e);
       TakeEvents();
     }
-    if (RedrawWanted) ShowFrame();
+    PresentBeforeWait();
   }
 }
 
@@ -349,16 +322,18 @@ void BackendPoll() {
 // the descriptor is polled in slices between the window's events, so that
 // the window keeps its picture and a break or the close button is seen.
 void BackendWaitForDescriptor(int fd, short events) {
-  PresentIfChanged();
   for (;;) {
     TakeEvents();
-    if (RedrawWanted) ShowFrame();
+    PresentBeforeWait();
     if (BreakPending) return;
     pollfd p{fd, events, 0};
     int ready = fd >= 0 ? poll(&p, 1, WaitSliceMs) : poll(nullptr, 0, WaitSliceMs);
     if (fd < 0 || ready > 0 || (ready < 0 && errno != EINTR)) return;
   }
 }
+
+// The window opens once per process and runs the program once.
+void BackendReset() {}
 
 long BackendNowMs() {
   return static_cast<long>(SDL_GetTicks64());

@@ -76,6 +76,20 @@ bool IsModifierOrLock(SDL_Scancode s) {
          s == SDL_SCANCODE_PAUSE || s == SDL_SCANCODE_MODE;
 }
 
+bool IsKeypadDigit(SDL_Scancode s) {
+  return (s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_0) || s == SDL_SCANCODE_KP_PERIOD;
+}
+
+// Right Alt that types a character of its own (AltGr, as in AltGr-Q for @)
+// rather than the key's plain one.
+bool RightAltTypes(SDL_Keycode sym, const char* textBehind) {
+  if (!textBehind || !*textBehind) return false;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(textBehind);
+  long typed = NextCodePoint(p);
+  long plain = sym >= 'a' && sym <= 'z' ? sym - 'a' + 'A' : sym;
+  return typed != sym && typed != plain;
+}
+
 // The letter a key stands for: its layout's letter, else its position's.
 int LetterOf(SDL_Keycode sym, SDL_Scancode scancode) {
   if (sym >= 'a' && sym <= 'z') return static_cast<int>(sym - 'a');
@@ -99,7 +113,17 @@ long NextCodePoint(const unsigned char*& p) {
   return cp < Least[more] ? -1 : cp;  // overlong forms are broken ones
 }
 
-KeyCodes TranslateKey(SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod) {
+KeyCodes TranslateKey(SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod,
+                      const char* textBehind) {
+  if ((mod & KMOD_RALT) && !(mod & (KMOD_LALT | KMOD_CTRL)) && RightAltTypes(sym, textBehind))
+    mod &= ~KMOD_RALT;
+  // Whether the keypad types digits is what the system did for this key;
+  // SDL's Num Lock flag can be out of step (the lock changed elsewhere).
+  if (IsKeypadDigit(scancode) && !(mod & (KMOD_CTRL | KMOD_ALT))) {
+    bool digits = textBehind && *textBehind;
+    bool numLock = digits != ((mod & KMOD_SHIFT) != 0);
+    mod = numLock ? (mod | KMOD_NUM) : (mod & ~KMOD_NUM);
+  }
   bool shift = mod & KMOD_SHIFT, ctrl = mod & KMOD_CTRL, alt = mod & KMOD_ALT;
 
   if (ctrl &&

@@ -12,9 +12,13 @@ struct KeyCodes {
   bool TextFollows = false;  // the key types a character: take the text input behind it
 };
 
-// One key press: its layout's key (sym), its physical position (scancode)
-// and the modifiers and locks held (mod).
-KeyCodes TranslateKey(SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod);
+// One key press: its layout's key (sym), its physical position (scancode),
+// the modifiers and locks held (mod), and the text that the system typed
+// for it, queued right behind it (UTF-8; null or empty for none). The text
+// tells what SDL's flags can get wrong: whether Right Alt is AltGr, typing
+// a character of its own, and whether Num Lock made the keypad type digits.
+KeyCodes TranslateKey(SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod,
+                      const char* textBehind = nullptr);
 
 // Typed text (UTF-8) as character codes: U+0020..U+007E and U+00A0..U+00FF as
 // that byte, everything else dropped. Writes at most `room` codes to `out`

@@ -1,5 +1,5 @@
-// The window's pointer: positions mapped onto the frame as ShowFrame places
-// it, and the mouse events that the key loop takes.
+// The window's pointer: positions mapped onto the frame as the presenter
+// places it, and the mouse events that the key loop takes.
 #include "platform/sdl/SdlPointer.h"
 
 #include <algorithm>
