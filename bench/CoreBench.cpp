@@ -17,7 +17,7 @@
 #include "map/MapFile.h"
 #include "map/MapModel.h"
 #include "platform/Backend.h"
-#include "platform/Files.h"
+#include "platform/FileState.h"
 #include "platform/Surface.h"
 #include "platform/System.h"
 #include "platform/TextScreen.h"
@@ -199,13 +199,13 @@ void BM_LoadMap(benchmark::State& state) {
   std::string name = dir.Path + "/map.txt";
   MapFileName.Assign(name);
   WriteMapFile(5);
-  long reads = FileReadCalls;
+  long reads = FileState.ReadCalls;
   for (auto _ : state) {
     LoadMap();
     benchmark::ClobberMemory();
   }
-  state.counters["reads_per_call"] = benchmark::Counter(static_cast<double>(FileReadCalls - reads),
-                                                        benchmark::Counter::kAvgIterations);
+  state.counters["reads_per_call"] = benchmark::Counter(
+      static_cast<double>(FileState.ReadCalls - reads), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LoadMap);
 
@@ -215,13 +215,13 @@ void BM_WriteMapFile(benchmark::State& state) {
   MinScore = 120;
   std::string name = dir.Path + "/map.txt";
   MapFileName.Assign(name);
-  long writes = FileWriteCalls;
+  long writes = FileState.WriteCalls;
   for (auto _ : state) {
     WriteMapFile(5);
     benchmark::ClobberMemory();
   }
   state.counters["writes_per_call"] = benchmark::Counter(
-      static_cast<double>(FileWriteCalls - writes), benchmark::Counter::kAvgIterations);
+      static_cast<double>(FileState.WriteCalls - writes), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_WriteMapFile);
 }  // namespace

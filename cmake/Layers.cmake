@@ -27,10 +27,17 @@ target_include_directories(vurn_runtime PUBLIC ${VURN_ROOT_runtime})
 # frame, font, files. Its backend functions (Backend.h) and the process
 # (runtime/Process.h) come from exactly one backend, linked into each program.
 add_library(vurn_platform STATIC
-  ${VURN_SOURCE_ROOT}/src/platform/Files.cpp
+  ${VURN_SOURCE_ROOT}/src/platform/FileCalls.cpp
+  ${VURN_SOURCE_ROOT}/src/platform/FileErrors.cpp
+  ${VURN_SOURCE_ROOT}/src/platform/FilePaths.cpp
+  ${VURN_SOURCE_ROOT}/src/platform/FileReading.cpp
+  ${VURN_SOURCE_ROOT}/src/platform/FileSaving.cpp
+  ${VURN_SOURCE_ROOT}/src/platform/FileState.cpp
   ${VURN_SOURCE_ROOT}/src/platform/Font8x8.cpp
   ${VURN_SOURCE_ROOT}/src/platform/Frame.cpp
   ${VURN_SOURCE_ROOT}/src/platform/Keyboard.cpp
+  ${VURN_SOURCE_ROOT}/src/platform/SafeWrite.cpp
+  ${VURN_SOURCE_ROOT}/src/platform/SaveWay.cpp
   ${VURN_SOURCE_ROOT}/src/platform/Signals.cpp
   ${VURN_SOURCE_ROOT}/src/platform/Surface.cpp
   ${VURN_SOURCE_ROOT}/src/platform/TextScreen.cpp)

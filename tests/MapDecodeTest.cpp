@@ -8,6 +8,7 @@
 #include "editor/Editor.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
+#include "map/MapReading.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -19,12 +20,11 @@ TEST(MapDecode, IntoACallersGridTheSameAsTheLoadAndNothingElse) {
   CursorX = 7;
   CursorY = 8;
   MinScore = 9;
-  static MapGrid grid;
-  MapRead read;
-  ASSERT_TRUE(DecodeMapGrid(bytes, static_cast<long>(text.size()), grid, read));
+  static MapRead read;
+  ASSERT_TRUE(DecodeMapGrid(bytes, static_cast<long>(text.size()), read));
   EXPECT_EQ(read.MinScore, 1);
   EXPECT_EQ(read.ExactScore, 65537);
-  EXPECT_TRUE(read.HasStart);
+  EXPECT_TRUE(read.StartFound);
   EXPECT_EQ(read.StartX, 2);
   EXPECT_EQ(read.StartY, 2);
   // The editor's state is untouched.
@@ -34,23 +34,23 @@ TEST(MapDecode, IntoACallersGridTheSameAsTheLoadAndNothingElse) {
   EXPECT_EQ(MinScore, 9);
   // And the grid is what the editor's own decode reads.
   ASSERT_TRUE(DecodeMapFile(bytes, static_cast<long>(text.size())));
-  EXPECT_EQ(std::memcmp(grid, Map, sizeof Map), 0);
+  EXPECT_EQ(std::memcmp(read.Grid, Map, sizeof Map), 0);
   EXPECT_EQ(MinScore, 1);
   EXPECT_EQ(CursorX, 2);
   EXPECT_EQ(CursorY, 2);
 }
 
 TEST(MapDecode, NoStartAndNoNumeral) {
-  static MapGrid grid;
-  std::memset(grid, 'q', sizeof grid);
-  MapRead read;
+  static MapRead read;
+  std::memset(read.Grid, 'q', sizeof read.Grid);
   std::string bad = "x12 5\r\n";
   EXPECT_FALSE(DecodeMapGrid(reinterpret_cast<const uint8_t*>(bad.data()),
-                             static_cast<long>(bad.size()), grid, read));
-  EXPECT_EQ(grid[0][0], 'q') << "a first number that is no numeral leaves the grid";
-  ASSERT_TRUE(DecodeMapGrid(nullptr, 0, grid, read));
-  EXPECT_FALSE(read.HasStart);
+                             static_cast<long>(bad.size()), read));
+  EXPECT_EQ(read.Grid[0][0], 'q') << "a first number that is no numeral leaves the grid";
+  ASSERT_TRUE(DecodeMapGrid(nullptr, 0, read));
+  EXPECT_FALSE(read.StartFound);
   EXPECT_EQ(read.MinScore, 0);
-  EXPECT_EQ(grid[39][63], 26) << "cells beyond the end read as 26";
+  EXPECT_EQ(read.ExactScore, 0);
+  EXPECT_EQ(read.Grid[39][63], 26) << "cells beyond the end read as 26";
 }
 }  // namespace

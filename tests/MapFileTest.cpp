@@ -17,7 +17,7 @@
 #include "map/MapFile.h"
 #include "map/MapModel.h"
 #include "platform/Backend.h"
-#include "platform/Files.h"
+#include "platform/FileState.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -223,21 +223,21 @@ INSTANTIATE_TEST_SUITE_P(Files, LoadCaseTest, testing::ValuesIn(LoadCases),
 TEST_F(MapFileTest, LoadReadsAWholeFileInOneCall) {
   WriteFileBytes("m.txt", MapFileText(1, 2, {"S"}));
   SetName("m.txt");
-  FileReadCalls = 0;
+  FileState.ReadCalls = 0;
   LoadMap();
-  EXPECT_EQ(FileReadCalls, 1);
-  FileWriteCalls = 0;
+  EXPECT_EQ(FileState.ReadCalls, 1);
+  FileState.WriteCalls = 0;
   WriteMapFile(3);
-  EXPECT_EQ(FileWriteCalls, 1);
+  EXPECT_EQ(FileState.WriteCalls, 1);
 }
 
 TEST_F(MapFileTest, HugeFileIsReadOnlyAsFarAsNeeded) {
   std::string big = MapFileText(1, 2, {}) + std::string(8 << 20, 'x');
   WriteFileBytes("big.txt", big);
   SetName("big.txt");
-  FileReadCalls = 0;
+  FileState.ReadCalls = 0;
   LoadMap();
-  EXPECT_EQ(FileReadCalls, 1);
+  EXPECT_EQ(FileState.ReadCalls, 1);
 }
 
 TEST_F(MapFileTest, NameKeepsOnlyItsFirst79Characters) {

@@ -3,6 +3,7 @@
 // cause of each error stop in words on standard error.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -202,31 +203,145 @@ TEST_F(RescueTest, AMapFromStandardInputIsKeptInStdinRescue) {
   EXPECT_EQ(ReadFileBytes("stdin.rescue"), MapFileText(100, 0, {"#", "", "   .."}));
 }
 
-TEST_F(RescueTest, ReplacesAnOlderCopyAndNeverWritesThroughALinkToTheMap) {
+TEST_F(RescueTest, NeverWritesThroughALinkAtTheRescueName) {
   symlink("map.txt", "map.txt.rescue");
   HeadlessType("\r2 q");
   ChildEnd end = RunEditor();
   EXPECT_EQ(end.ExitCode, 0);
+  EXPECT_EQ(end.Stderr, "vurnmap: unsaved edits kept in map.txt.rescue.1\n");
   EXPECT_EQ(ReadFileBytes("map.txt"), MapText);
   struct stat st;
   ASSERT_EQ(lstat("map.txt.rescue", &st), 0);
-  EXPECT_TRUE(S_ISREG(st.st_mode)) << "the link itself is replaced";
-  EXPECT_EQ(ReadFileBytes("map.txt.rescue"), PaintedMap(100));
-  EXPECT_EQ(FilesHere(), (std::set<std::string>{"map.txt", "map.txt.rescue"}));
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays as it was";
+  EXPECT_EQ(ReadFileBytes("map.txt.rescue.1"), PaintedMap(100));
+  EXPECT_EQ(FilesHere(), (std::set<std::string>{"map.txt", "map.txt.rescue", "map.txt.rescue.1"}));
 }
 
 TEST_F(RescueTest, AFailedRescueIsSaidAndChangesNothingElse) {
-  std::filesystem::create_directory("map.txt.rescue");
   HeadlessType("\r2 omissing.txt\r");
-  ChildEnd end = RunEditor();
+  ChildEnd end = RunChild([] {
+    rlimit none{0, 0};  // no file may grow: the copy's write fails
+    setrlimit(RLIMIT_FSIZE, &none);
+    OpenPlatform();
+    _exit(HeadlessRun(+[] { ProgramMain(); }) & 0xFF);
+  });
   EXPECT_EQ(end.ExitCode, 2);
   EXPECT_TRUE(std::regex_match(end.Stdout, std::regex(Stop002))) << end.Stdout;
   EXPECT_EQ(end.Stderr,
             "vurnmap: missing.txt: No such file or directory\n"
-            "vurnmap: unsaved edits could not be kept in map.txt.rescue: Is a directory\n");
+            "vurnmap: unsaved edits could not be kept in map.txt.rescue: File too large\n");
   EXPECT_EQ(ReadFileBytes("map.txt"), MapText);
-  EXPECT_EQ(FilesHere(), (std::set<std::string>{"map.txt", "map.txt.rescue"}));
+  EXPECT_EQ(FilesHere(), std::set<std::string>{"map.txt"}) << "nothing is left behind";
 }
+
+TEST_F(RescueTest, NeverReplacesAnEarlierRescueAndNamesTheOneItWrote) {
+  WriteFileBytes("map.txt.rescue", "the first rescue");
+  chmod("map.txt.rescue", 0444);
+  WriteFileBytes("map.txt.rescue.1", "the second rescue");
+  HeadlessType("\r2 q");
+  ChildEnd end = RunEditor();
+  EXPECT_EQ(end.ExitCode, 0);
+  EXPECT_EQ(end.Stderr, "vurnmap: unsaved edits kept in map.txt.rescue.2\n");
+  EXPECT_EQ(ReadFileBytes("map.txt.rescue"), "the first rescue");
+  EXPECT_EQ(ReadFileBytes("map.txt.rescue.1"), "the second rescue");
+  EXPECT_EQ(ReadFileBytes("map.txt.rescue.2"), PaintedMap(100));
+  // A second editor's end keeps this one too.
+  ResetProgram();
+  HeadlessType("\r3 q");
+  end = RunEditor();
+  EXPECT_EQ(end.Stderr, "vurnmap: unsaved edits kept in map.txt.rescue.3\n");
+  EXPECT_EQ(ReadFileBytes("map.txt.rescue.2"), PaintedMap(100));
+  EXPECT_EQ(ReadFileBytes("map.txt.rescue.3"), PaintedMap(100, 'X'));
+}
+
+// The copy is never open to more people than the map: the map's mode and
+// owner where they can be kept, fewer permissions where they cannot.
+struct ModeCase {
+  const char* Name;
+  bool AsNobody;
+  uid_t MapUid;
+  gid_t MapGid;
+  mode_t MapMode;
+  uid_t Uid;  // what the rescue must have
+  gid_t Gid;
+  mode_t Mode;
+};
+
+constexpr uid_t Me = uid_t(-2);  // the user running the tests, and its group
+
+const ModeCase ModeCases[] = {
+    {"a_private_map", false, Me, Me, 0600, Me, Me, 0600},
+    {"a_map_for_the_group", false, Me, Me, 0660, Me, Me, 0660},
+    {"an_executable_map_gives_no_executable_copy", false, Me, Me, 0755, Me, Me, 0644},
+    {"another_users_map_saved_by_root", false, NobodyId, NobodyId, 0640, NobodyId, NobodyId, 0640},
+    {"a_group_the_user_is_not_in", true, NobodyId, 0, 0664, NobodyId, NobodyId, 0604},
+};
+
+void PrintTo(const ModeCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+class RescueModeTest : public RescueTest, public testing::WithParamInterface<ModeCase> {};
+
+TEST_P(RescueModeTest, HasTheMapsModeAndOwnerNeverWider) {
+  const ModeCase& c = GetParam();
+  auto uid = [](uid_t id) { return id == Me ? geteuid() : id; };
+  auto gid = [](gid_t id) { return id == Me ? getegid() : id; };
+  if ((c.AsNobody || c.MapUid != Me) && geteuid() != 0)
+    GTEST_SKIP() << "giving the map another owner needs root";
+  chmod(".", 0777);
+  ASSERT_EQ(chown("map.txt", uid(c.MapUid), gid(c.MapGid)), 0);
+  ASSERT_EQ(chmod("map.txt", c.MapMode), 0);
+  static bool AsNobody;
+  AsNobody = c.AsNobody;
+  HeadlessType("\r2 q");
+  ChildEnd end = RunChild([] {
+    if (AsNobody && !BecomeNobody()) _exit(77);
+    OpenPlatform();
+    _exit(HeadlessRun(+[] { ProgramMain(); }) & 0xFF);
+  });
+  ASSERT_NE(end.ExitCode, 77) << "cannot become the user nobody";
+  EXPECT_EQ(end.ExitCode, 0);
+  EXPECT_EQ(end.Stderr, "vurnmap: unsaved edits kept in map.txt.rescue\n");
+  struct stat st;
+  ASSERT_EQ(stat("map.txt.rescue", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, c.Mode);
+  EXPECT_EQ(st.st_uid, uid(c.Uid));
+  EXPECT_EQ(st.st_gid, gid(c.Gid));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, RescueModeTest, testing::ValuesIn(ModeCases),
+                         [](const testing::TestParamInfo<ModeCase>& info) {
+                           return TestCaseName(info.param.Name);
+                         });
+
+// The names under which the standard input comes: the copy goes to
+// stdin.rescue in the working folder, never beside the name in /dev.
+class StandardInputNameTest : public RescueTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(StandardInputNameTest, IsKeptInStdinRescue) {
+  static std::string Name;
+  Name = GetParam();
+  HeadlessType("\ro" + Name + "\r2 q");
+  ChildEnd end = RunChild([] {
+    int fd = open("map.txt", O_RDONLY);
+    dup2(fd, STDIN_FILENO);
+    dup2(fd, 5);
+    close(fd);
+    OpenPlatform();
+    _exit(HeadlessRun(+[] { ProgramMain(); }) & 0xFF);
+  });
+  EXPECT_EQ(end.ExitCode, 0) << end.Stdout;
+  EXPECT_EQ(end.Stderr, "vurnmap: unsaved edits kept in stdin.rescue\n");
+  EXPECT_EQ(ReadFileBytes("stdin.rescue"), MapFileText(100, 0, {"#", "", "   .."}));
+  EXPECT_EQ(FilesHere(), (std::set<std::string>{"map.txt", "stdin.rescue"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, StandardInputNameTest,
+                         testing::Values("/dev/stdin", "/dev/fd/5", "/proc/self/fd/5"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return TestCaseName(info.param);
+                         });
 
 TEST_F(RescueTest, ABreakPartWayThroughALoadKeepsTheEditsNotTheHalfReadMap) {
   mkfifo("slow", 0600);

@@ -19,7 +19,8 @@
 
 #include "map/MapFile.h"
 #include "map/MapModel.h"
-#include "platform/Files.h"
+#include "platform/FileReading.h"
+#include "platform/FileSaving.h"
 #include "platform/System.h"
 #include "platform/headless/Headless.h"
 #include "support/ChildEnd.h"
@@ -260,9 +261,9 @@ class SaveEndTest : public testing::Test {
       FillNewMap();
       uint8_t bytes[MapFileMaxSize];
       int size = FormatMapFile(7, 3, bytes);
-      int handle = FileCreateSave("map.txt");
+      FileCreateSave("map.txt");
       if (IoError) _exit(70);
-      FileWriteSave(handle, bytes, size);
+      FileWriteSave(bytes, size);
       if (IoError) _exit(71);
       raise(Raised);
       _exit(72);
@@ -322,4 +323,95 @@ TEST_F(SaveEndTest, AFileSizeLimitIsError101WithTheEarlierFileWhole) {
     EXPECT_EQ(NamesIn("."), std::set<std::string>{"map.txt"});
   }
 }
+// A file that must be written in place (two links) but cannot be read has
+// no earlier bytes to write back: it is left untouched, and the save stops.
+TEST(WriteOnlyFileTest, InPlaceIsRefusedAndTheFileLeftUntouched) {
+  ScratchDir dir;
+  if (geteuid() != 0) GTEST_SKIP() << "the file of another user needs root to make";
+  chmod(".", 0755);
+  MakeFolder("d", NobodyId, 0755);
+  MakeFile("d/map.txt", NobodyId, NobodyId, 0200);
+  ASSERT_EQ(link("d/map.txt", "d/other.txt"), 0);
+  ChildEnd end = RunChild([] {
+    if (!BecomeNobody()) _exit(77);
+    OpenPlatform();
+    ResetProgram();
+    FillNewMap();
+    MapFileName.Assign("d/map.txt");
+    WriteMapFile(3);
+  });
+  ASSERT_NE(end.ExitCode, 77) << "cannot become the user nobody";
+  EXPECT_EQ(end.ExitCode, 5);
+  EXPECT_EQ(end.Stderr, "vurnmap: d/map.txt: the file cannot be read to be kept whole\n");
+  EXPECT_EQ(ReadFileBytes("d/map.txt"), Earlier);
+  EXPECT_EQ(NamesIn("d"), (std::set<std::string>{"map.txt", "other.txt"}));
+}
+
+// A link at the map's name in a sticky folder that everyone may write (as
+// /tmp) is followed only when its owner is the folder's or the saver's: one
+// planted by another user is refused, as the kernel refuses to open it.
+struct StickyLinkCase {
+  const char* Name;
+  uid_t LinkOwner;
+  bool AsNobody;  // the user saving, else root
+  bool Followed;
+};
+
+const StickyLinkCase StickyLinkCases[] = {
+    {"a_link_of_the_folders_owner_is_followed", 0, false, true},
+    {"the_savers_own_link_is_followed", NobodyId, true, true},
+    {"a_link_planted_by_another_user_is_refused", NobodyId, false, false},
+};
+
+void PrintTo(const StickyLinkCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+class StickyLinkTest : public testing::TestWithParam<StickyLinkCase> {
+ protected:
+  ScratchDir Dir;
+};
+
+TEST_P(StickyLinkTest, FollowsOnlyATrustedLink) {
+  const StickyLinkCase& c = GetParam();
+  if (geteuid() != 0) GTEST_SKIP() << "a link of another user needs root to make";
+  MakeFolder("shared", 0, 01777);
+  WriteFileBytes("target.txt", Earlier);
+  ASSERT_EQ(symlink("../target.txt", "shared/map.txt"), 0);
+  ASSERT_EQ(lchown("shared/map.txt", c.LinkOwner, c.LinkOwner), 0);
+  if (c.AsNobody) {  // the target is the saver's, in a folder it may write
+    chmod(".", 0777);
+    ASSERT_EQ(chown("target.txt", NobodyId, NobodyId), 0);
+  }
+  static bool AsNobody;
+  AsNobody = c.AsNobody;
+  ChildEnd end = RunChild([] {
+    if (AsNobody && !BecomeNobody()) _exit(77);
+    OpenPlatform();
+    ResetProgram();
+    FillNewMap();
+    MapFileName.Assign("shared/map.txt");
+    WriteMapFile(3);
+  });
+  ASSERT_NE(end.ExitCode, 77) << "cannot become the user nobody";
+  struct stat st;
+  ASSERT_EQ(lstat("shared/map.txt", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link itself stays";
+  if (c.Followed) {
+    EXPECT_EQ(end.ExitCode, 0) << end.Stderr;
+    EXPECT_EQ(ReadFileBytes("target.txt"), NewMap());
+  } else {
+    EXPECT_EQ(end.ExitCode, 5);
+    EXPECT_EQ(end.Stdout.substr(0, 21), "Runtime error 005 at ");
+    EXPECT_EQ(end.Stderr,
+              "vurnmap: shared/map.txt: a link that another user made in a shared folder\n");
+    EXPECT_EQ(ReadFileBytes("target.txt"), Earlier);
+  }
+  EXPECT_EQ(NamesIn("shared"), std::set<std::string>{"map.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, StickyLinkTest, testing::ValuesIn(StickyLinkCases),
+                         [](const testing::TestParamInfo<StickyLinkCase>& info) {
+                           return TestCaseName(info.param.Name);
+                         });
 }  // namespace

@@ -11,7 +11,8 @@
 #include <filesystem>
 
 #include "editor/Editor.h"
-#include "platform/Files.h"
+#include "platform/FileReading.h"
+#include "platform/FileSaving.h"
 #include "platform/System.h"
 #include "platform/headless/Headless.h"
 #include "support/ChildEnd.h"
@@ -123,10 +124,10 @@ TEST(ClosedDescriptors, AClosedStandardOutputNeverWritesIntoASavedFile) {
     OpenPlatform();
     if (!IsDevNull(STDOUT_FILENO)) _exit(10);
     const uint8_t bytes[] = "the file's bytes";
-    int handle = FileCreateSave("saved.txt");
+    FileCreateSave("saved.txt");
     WriteStandardOutput("message", 7);
-    FileWriteSave(handle, bytes, sizeof bytes - 1);
-    FileCommitSave(handle);
+    FileWriteSave(bytes, sizeof bytes - 1);
+    FileCommitSave();
     if (IoError) _exit(11);
   });
   EXPECT_EQ(end.ExitCode, 0);

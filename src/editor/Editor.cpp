@@ -7,7 +7,7 @@
 #include "map/MapModel.h"
 #include "map/Rescue.h"
 #include "platform/Backend.h"
-#include "platform/Files.h"
+#include "platform/FileState.h"
 #include "platform/Input.h"
 #include "platform/Surface.h"
 #include "platform/System.h"
@@ -143,7 +143,7 @@ void ResetProgram() {
   ResetSurface();
   ResetFiles();
   BackendReset();
-  // map (with the map file's load)
+  // map
   ResetMapModel();
   // editor
   ClearUndo();

@@ -1,5 +1,7 @@
 // Reading a map from bytes in memory, apart from the file operations, so that
 // a program can read maps with the map and runtime layers alone.
+#include <cstring>
+
 #include "map/MapFile.h"
 #include "map/MapReading.h"
 
@@ -14,13 +16,24 @@ struct MemorySource {
 };
 }  // namespace
 
-bool DecodeMapFile(const uint8_t* bytes, long size) {
-  MemorySource source{bytes, size};
-  return ReadMapFrom(source);
+void PublishMapRead(const MapRead& read) {
+  std::memcpy(Map, read.Grid, sizeof Map);
+  MinScore = read.MinScore;
+  if (read.StartFound) {
+    CursorX = read.StartX;
+    CursorY = read.StartY;
+  }
 }
 
-bool DecodeMapGrid(const uint8_t* bytes, long size, MapGrid& grid, MapRead& read) {
+bool DecodeMapFile(const uint8_t* bytes, long size) {
   MemorySource source{bytes, size};
-  read = MapRead{&grid};
-  return ReadMapInto(source, read);
+  MapRead read;
+  if (!ReadMapFrom(source, read)) return false;
+  PublishMapRead(read);
+  return true;
+}
+
+bool DecodeMapGrid(const uint8_t* bytes, long size, MapRead& read) {
+  MemorySource source{bytes, size};
+  return ReadMapFrom(source, read);
 }

@@ -1,11 +1,11 @@
 #include "map/MapFile.h"
 
-#include <csignal>
 #include <cstring>
 
 #include "map/MapModel.h"
 #include "map/MapReading.h"
-#include "platform/Files.h"
+#include "platform/FileReading.h"
+#include "platform/FileSaving.h"
 #include "runtime/RunError.h"
 
 namespace {
@@ -67,39 +67,25 @@ int FormatNumeral(int16_t value, uint8_t* out) {
   return n;
 }
 
-MapGrid GridBeforeLoad;
-int16_t ScoreBeforeLoad = 0;
-bool EditedBeforeLoad = false;
-volatile std::sig_atomic_t Loading = 0;
 }  // namespace
 
+// Read into a grid of its own and published only when complete, so that a
+// stop part way (a read error, a break at a FIFO) leaves the map as it was,
+// edits and all, for the rescue.
 void LoadMap() {
-  std::memcpy(GridBeforeLoad, Map, sizeof Map);
-  ScoreBeforeLoad = MinScore;
-  EditedBeforeLoad = MapEdited();
-  Loading = 1;
+  MapRead read;
   FileSource source{};
   source.Handle = FileOpenRead(MapFileName.View());
   CheckIo(StopSite::MapOpen);
-  if (!ReadMapFrom(source)) {
+  if (!ReadMapFrom(source, read)) {
     std::string_view name = MapFileName.View().substr(0, 79);
     NoteNotANumber(name.empty() ? "standard input" : name, source.Run, source.RunLength);
     RunError(106, StopSite::MapNumber);
   }
   FileCloseRead(source.Handle);
   CheckIo(StopSite::MapClose);
+  PublishMapRead(read);
   NoteMapInFile();
-  Loading = 0;
-}
-
-void ResetMapFile() {
-  Loading = 0;
-}
-
-bool LoadUnderWay(MapBeforeLoad& before) {
-  if (!Loading) return false;
-  before = {&GridBeforeLoad, ScoreBeforeLoad, EditedBeforeLoad};
-  return true;
 }
 
 int FormatMapFile(int16_t minScore, int16_t waveDepth, uint8_t* out) {
@@ -123,11 +109,11 @@ int FormatMapGrid(const MapGrid& grid, int16_t minScore, int16_t waveDepth, uint
 void WriteMapFile(int16_t waveDepth) {
   uint8_t bytes[MapFileMaxSize];
   int size = FormatMapFile(MinScore, waveDepth, bytes);
-  int handle = FileCreateSave(MapFileName.View());
+  FileCreateSave(MapFileName.View());
   CheckIo(StopSite::SaveCreate);
-  FileWriteSave(handle, bytes, size);
-  CheckIo(StopSite::SaveWrite);  // the end hook drops the new file
-  FileCommitSave(handle);
+  FileWriteSave(bytes, size);
+  CheckIo(StopSite::SaveWrite);
+  FileCommitSave();
   CheckIo(StopSite::SaveCommit);
   NoteMapInFile();
 }

@@ -67,5 +67,4 @@ void ResetMapModel() {
   CursorX = CursorY = Brush = MinScore = 0;
   MapFileName = ShortText{};
   InFile = {};
-  ResetMapFile();
 }

@@ -2,7 +2,8 @@
 // Peek() (the next byte, or EndOfSource) and Take(): the file for LoadMap,
 // a buffer for the tools that read maps without the editor.
 #pragma once
-#include "map/MapFile.h"
+#include <cstdint>
+
 #include "map/MapModel.h"
 #include "runtime/NumberRule.h"
 
@@ -30,19 +31,30 @@ void SkipMapLine(Source& source) {
   }
 }
 
-// The first number, the rest of its line skipped, then 40 rows of 64 cell
-// bytes with the two bytes after each dropped, noting the last start cell.
-// False when the first number is no numeral (the grid is then untouched).
+// A map as read, before it takes the place of the one in memory: a read
+// that stops part way leaves Map, MinScore and the cursor as they were.
+struct MapRead {
+  MapGrid Grid;
+  int16_t MinScore;
+  int64_t ExactScore;  // the value the first number was written as
+  bool StartFound;
+  int16_t StartX, StartY;  // the last start cell read
+};
+
+// The first number into MinScore, the rest of its line skipped, then 40 rows
+// of 64 cell bytes with the two bytes after each dropped. False when the
+// first number is no numeral.
 template <class Source>
-bool ReadMapInto(Source& source, MapRead& read) {
+bool ReadMapFrom(Source& source, MapRead& read) {
   if (!ReadNumber(source, read.MinScore, &read.ExactScore)) return false;
   SkipMapLine(source);
+  read.StartFound = false;
   for (int16_t y = 0; y < MapHeight; ++y) {
     for (int16_t x = 0; x < MapWidth; ++x) {
       CellCode code = ReadMapByte(source);
-      (*read.Grid)[y][x] = code;
+      read.Grid[y][x] = code;
       if (code == CodeStart) {
-        read.HasStart = true;
+        read.StartFound = true;
         read.StartX = x;
         read.StartY = y;
       }
@@ -53,17 +65,6 @@ bool ReadMapInto(Source& source, MapRead& read) {
   return true;
 }
 
-// The same into Map and MinScore; the cursor goes to the last start cell
-// read. False when the first number is no numeral (the map is then left as
-// it was).
-template <class Source>
-bool ReadMapFrom(Source& source) {
-  MapRead read{&Map};
-  if (!ReadMapInto(source, read)) return false;
-  MinScore = read.MinScore;
-  if (read.HasStart) {
-    CursorX = read.StartX;
-    CursorY = read.StartY;
-  }
-  return true;
-}
+// A completed read becomes the map: Map, MinScore, and the cursor on the
+// last start cell read (where it was, with none).
+void PublishMapRead(const MapRead& read);

@@ -1,63 +1,135 @@
 #include "map/Rescue.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "map/MapFile.h"
 #include "map/MapModel.h"
-#include "platform/Files.h"
+#include "platform/FilePaths.h"
+#include "platform/SafeWrite.h"
 #include "runtime/Process.h"
 
 namespace {
-constexpr char Suffix[] = ".rescue";
-char RescueName[80 + sizeof Suffix];
-uint8_t RescueBytes[MapFileMaxSize];
+constexpr int FreeNameTries = 1000;  // .rescue, .rescue.1 ... .rescue.999
+
+struct RescueState {
+  char MapPath[PATH_MAX];  // the map file whose copy it is ("" for the standard streams)
+  char Name[PATH_MAX];     // the name the copy took, or tried last
+  uint8_t Bytes[MapFileMaxSize];
+  SafeWrite Writer;
+};
+RescueState Rescue = {};
 
 void Say(const char* text) {
   WriteStandardError(text, std::strlen(text));
 }
 
+bool StartsWith(std::string_view text, std::string_view start) {
+  return text.substr(0, start.size()) == start;
+}
+
+bool AllDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// The standard input under one of its names (a map opened as
+// `vurnmap <(cat map.txt)` comes as /dev/fd/63): no folder to put a copy in.
+bool IsStandardStream(std::string_view name) {
+  if (name.empty() || name == "/dev/stdin") return true;
+  for (std::string_view folder : {"/dev/fd/", "/proc/self/fd/"})
+    if (StartsWith(name, folder) && AllDigits(name.substr(folder.size()))) return true;
+  return false;
+}
+
+// "<base>.rescue" for the first try, then "<base>.rescue.<n>".
+bool CandidateName(const char* base, int n, char (&out)[PATH_MAX]) {
+  std::size_t length = 0;
+  bool fits = AppendText(out, length, base) && AppendText(out, length, ".rescue");
+  if (n > 0) fits = fits && AppendText(out, length, ".") && AppendNumber(out, length, n);
+  return fits;
+}
+
+// The copy's mode, owner and attributes: the map file's, or the owner's
+// alone when there is no map file to take them from.
+SafeLook LookOfMap() {
+  SafeLook look;
+  look.Mode = 0600;
+  struct stat st;
+  if (Rescue.MapPath[0] && stat(Rescue.MapPath, &st) == 0 && S_ISREG(st.st_mode)) {
+    look.Mode = st.st_mode & 0666;
+    look.Uid = st.st_uid;
+    look.Gid = st.st_gid;
+    look.AttributesFrom = Rescue.MapPath;
+  }
+  return look;
+}
+
+// Writes the copy under the first free name; 0 or the errno.
+int WriteCopy(const char* base, int size) {
+  if (!CandidateName(base, 0, Rescue.Name)) return ENAMETOOLONG;
+  SafeWrite& w = Rescue.Writer;
+  w = SafeWrite{};
+  int err = SafeWriteOpen(w, Rescue.Name, LookOfMap());
+  if (err == 0) err = SafeWriteBytes(w, Rescue.Bytes, size);
+  for (int n = 0; err == 0; ++n) {
+    if (n == FreeNameTries) {
+      err = EEXIST;
+      break;
+    }
+    if (!CandidateName(base, n, Rescue.Name)) {
+      err = ENAMETOOLONG;
+      break;
+    }
+    err = SafeWriteCommitNew(w, Rescue.Name);
+    if (err == 0) return 0;
+    if (err == EEXIST) err = 0;  // an earlier rescue: the next name
+  }
+  SafeWriteDrop(w);
+  return err;
+}
+
 // The end hook; it runs from signal handlers too, so it only formats into
 // buffers of its own and writes through plain system calls.
 void WriteRescue() {
-  const MapGrid* grid = &Map;
-  int16_t minScore = MinScore;
-  bool edited;
-  MapBeforeLoad before;
-  if (LoadUnderWay(before)) {  // a half-read map is not the designer's
-    grid = before.Grid;
-    minScore = before.MinScore;
-    edited = before.Edited;
-  } else {
-    edited = MapEdited();
-  }
-  if (!edited) return;
-
+  if (!MapEdited()) return;
   std::string_view name = MapInFileName();
-  if (name.empty()) name = "stdin";
-  std::size_t length = name.size() < 80 ? name.size() : 80;
-  std::memcpy(RescueName, name.data(), length);
-  std::memcpy(RescueName + length, Suffix, sizeof Suffix);
-
+  char base[PATH_MAX];
+  std::size_t length = 0;
+  Rescue.MapPath[0] = '\0';
+  if (IsStandardStream(name)) {
+    AppendText(base, length, "stdin");
+  } else {
+    std::size_t n = name.size() < SystemNameLimit ? name.size() : SystemNameLimit;
+    std::memcpy(Rescue.MapPath, name.data(), n);
+    Rescue.MapPath[n] = '\0';
+    AppendText(base, length, Rescue.MapPath);
+  }
   // The depth for the game's bots is asked at every save and never read
   // back, so the copy carries 0.
-  int size = FormatMapGrid(*grid, minScore, 0, RescueBytes);
-  const char* why = FileWriteCopy(RescueName, RescueBytes, size);
-  if (!why) {
+  int size = FormatMapFile(MinScore, 0, Rescue.Bytes);
+  int err = WriteCopy(base, size);
+  if (err == 0) {
     Say("vurnmap: unsaved edits kept in ");
-    Say(RescueName);
+    Say(Rescue.Name);
     Say("\n");
   } else {
     Say("vurnmap: unsaved edits could not be kept in ");
-    Say(RescueName);
+    Say(Rescue.Name);
     Say(": ");
-    Say(why);
+    Say(ReasonText(err));
     Say("\n");
   }
 }
 }  // namespace
 
 void KeepUnsavedEditsAtEnd() {
-  ResetMapFile();
+  Rescue = {};
   NoteMapInFile();
   AtProgramEnd(WriteRescue);
 }

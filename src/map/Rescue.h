@@ -2,9 +2,12 @@
 // a break, SIGTERM or SIGHUP) while the map holds unsaved edits, the map is
 // written in the map file format to "<name>.rescue" beside the file it was
 // last loaded from or saved to ("stdin.rescue" in the current folder for the
-// standard streams), and one line on standard error says where. The end
-// itself stays as it was: same output, same exit code, and the map file is
-// never touched.
+// standard streams, /dev/stdin, /dev/fd/N and /proc/self/fd/N), and one line
+// on standard error says where. An earlier rescue is never replaced: the
+// copy takes the first free name of "<name>.rescue", "<name>.rescue.1", ...
+// It has the map file's mode, owner and ACL where they can be kept, and is
+// never open to more people than the map file. The end itself stays as it
+// was: same output, same exit code, and the map file is never touched.
 #pragma once
 
 // Registers the rescue as an end hook; run once at the program's entry.

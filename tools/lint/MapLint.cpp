@@ -49,7 +49,7 @@ struct LintState {
   long Size;
   std::vector<Line> Lines;
   std::vector<LintFinding> Findings;
-  MapGrid Grid;  // the map as the editor reads it
+  MapRead Read;  // the map as the editor reads it
 };
 
 // The kinds that change what the editor reads from the file, or leave a
@@ -315,7 +315,7 @@ void AddAtCell(LintState& s, const char* kind, long gridStart, int x, int y,
 // The level as the editor reads it: start cells, exit, points against the
 // minimal score, keys against doors, and reachability from the starts.
 void CheckLevel(LintState& s, long gridStart, long scoreOffset, int16_t minScore) {
-  const MapGrid& grid = s.Grid;
+  const MapGrid& grid = s.Read.Grid;
   int starts = 0, exits = 0, points = 0, keys = 0, doors = 0, lastX = 0, lastY = 0;
   int scoring = 0;  // points and meaters
   static bool reached[MapHeight][MapWidth];
@@ -524,9 +524,8 @@ std::vector<LintFinding> LintMapBytes(const uint8_t* bytes, long size) {
           "the file is " + Count(size, "byte", "bytes") + "; with its first line of " +
               Count(rowsStart, "byte", "bytes") + Format(" a map file is %ld", expectedSize));
 
-  MapRead read;
-  DecodeMapGrid(bytes, size, s.Grid, read);
-  CheckLevel(s, gridStart, runStart >= 0 ? runStart : 0, read.MinScore);
+  DecodeMapGrid(bytes, size, s.Read);
+  CheckLevel(s, gridStart, runStart >= 0 ? runStart : 0, s.Read.MinScore);
 
   // How the file is read, in file order, then the level that follows from it.
   std::stable_sort(s.Findings.begin(), s.Findings.end(),
