@@ -14,6 +14,9 @@ foreach(page IN LISTS VURN_MAN_PAGES)
   install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
 endforeach()
 
+# The sample level, which the level folder gets on first use (--desktop).
+install(FILES examples/map.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/vurnmap)
+
 install(FILES data/${VURN_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES data/${VURN_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 

@@ -35,6 +35,7 @@ add_library(vurn_platform STATIC
   ${VURN_SOURCE_ROOT}/src/platform/FileState.cpp
   ${VURN_SOURCE_ROOT}/src/platform/Font8x8.cpp
   ${VURN_SOURCE_ROOT}/src/platform/Frame.cpp
+  ${VURN_SOURCE_ROOT}/src/platform/Icon.cpp
   ${VURN_SOURCE_ROOT}/src/platform/Keyboard.cpp
   ${VURN_SOURCE_ROOT}/src/platform/SafeWrite.cpp
   ${VURN_SOURCE_ROOT}/src/platform/SaveWay.cpp
@@ -60,6 +61,7 @@ target_link_libraries(vurn_textmode PUBLIC vurn_map)
 
 add_library(vurn_editor STATIC
   ${VURN_SOURCE_ROOT}/src/editor/Editor.cpp
+  ${VURN_SOURCE_ROOT}/src/editor/LevelFolder.cpp
   ${VURN_SOURCE_ROOT}/src/editor/MapView.cpp
   ${VURN_SOURCE_ROOT}/src/editor/PointerPaint.cpp
   ${VURN_SOURCE_ROOT}/src/editor/Undo.cpp)
@@ -83,6 +85,14 @@ if(VURN_WITH_SDL)
     ${VURN_SOURCE_ROOT}/src/platform/sdl/SdlBackend.cpp
     ${VURN_SOURCE_ROOT}/src/platform/sdl/SdlKeys.cpp
     ${VURN_SOURCE_ROOT}/src/platform/sdl/SdlPointer.cpp
-    ${VURN_SOURCE_ROOT}/src/platform/sdl/SdlPresent.cpp)
+    ${VURN_SOURCE_ROOT}/src/platform/sdl/SdlPresent.cpp
+    ${VURN_SOURCE_ROOT}/src/platform/sdl/SdlX11.cpp)
   target_link_libraries(vurn_sdl PUBLIC vurn_platform SDL2::SDL2)
+  # Under X11 the window's real size is read from the X server (SDL's can be
+  # the size only asked for); SDL's development package brings Xlib's.
+  find_package(X11)
+  if(X11_FOUND)
+    target_compile_definitions(vurn_sdl PRIVATE VURN_X11)
+    target_link_libraries(vurn_sdl PUBLIC X11::X11)
+  endif()
 endif()

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -18,14 +19,16 @@
 
 namespace {
 
-// Runs the program (the editor unless another is named) with `args`,
-// standard input empty, no display.
+// Runs the program with `args`, standard input empty, no display; `env`
+// holds NAME=VALUE settings, `program` another copy of the program.
 ChildEnd RunProgramWith(const std::vector<std::string>& args,
+                        const std::vector<std::string>& env = {},
                         const std::string& program = VURN_PROGRAM) {
   return RunChild([&] {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("SDL_VIDEODRIVER");
+    for (const std::string& setting : env) putenv(const_cast<char*>(setting.c_str()));
     ExecProgram(program, args);
   });
 }
@@ -39,7 +42,8 @@ TEST(CommandLine, HelpShowsUsageAndKeysAndEndsWith0) {
     EXPECT_EQ(run.Stderr, "") << option;
     EXPECT_EQ(run.Stdout.rfind("Usage: vurnmap [OPTION]... [FILE]\n", 0), 0u) << run.Stdout;
     for (const char* part :
-         {"--scale N", "--fullscreen", "--version", "Alt+Enter, F11", "PgDn quits", "vurnmap(6)"})
+         {"--scale N", "--fullscreen", "--new", "--desktop", "~/.local/share/vurnmap", "--version",
+          "Alt+Enter, F11", "PgDn quits", "vurnmap(6)"})
       EXPECT_NE(run.Stdout.find(part), std::string::npos) << option << " lacks " << part;
   }
 }
@@ -95,6 +99,11 @@ const WrongCase WrongCases[] = {
      "vurnmap: --scale takes a whole number from 1 to 16, not '2x'"},
     {"empty scale", {"--scale="}, "vurnmap: --scale takes a whole number from 1 to 16, not ''"},
     {"two files", {"a.txt", "b.txt"}, "vurnmap: one file at most, and 'b.txt' is a second"},
+    {"a value for --desktop", {"--desktop=yes"}, "vurnmap: option '--desktop=yes' takes no value"},
+    {"a value for --new", {"--new=x.txt"}, "vurnmap: option '--new=x.txt' takes no value"},
+    {"a new map with an empty name",
+     {"--new", ""},
+     "vurnmap: --new needs a file name, not an empty one"},
 };
 
 class WrongCommandLine : public ::testing::TestWithParam<WrongCase> {};
@@ -111,21 +120,50 @@ TEST_P(WrongCommandLine, OneLineOnStandardErrorExit2NoWindow) {
 INSTANTIATE_TEST_SUITE_P(Cases, WrongCommandLine, ::testing::ValuesIn(WrongCases),
                          [](const auto& info) { return TestCaseName(info.param.Name); });
 
-TEST(CommandLine, AFileNameLongerThanAMapFileCanHaveIsRefused) {
-  // Only 79 characters of a name reach the system: a longer one would open
-  // some other file, so it is refused before the window opens.
-  std::string name(76, 'd'), fitting(75, 'l');
+TEST(CommandLine, AFileMayBeAnyPathTheSystemTakesAndNoLonger) {
+  // Past what the system takes as a path, the name would open some other
+  // file, so it is refused before the window opens.
+  std::string name(4090, 'd'), fitting(200, 'l');
   name += "/level.txt";
   fitting += ".txt";
   ChildEnd run = RunProgramWith({name});
   EXPECT_EQ(run.ExitCode, 2);
-  EXPECT_EQ(run.Stderr, "vurnmap: " + name + ": the name is longer than 79 characters\n");
+  EXPECT_EQ(run.Stderr, "vurnmap: " + name + ": the name is longer than 4095 characters\n");
   EXPECT_EQ(run.Stdout, "");
-  // 79 characters are fine: the program goes on to open its window, which
+  // A long path is fine: the program goes on to open its window, which
   // fails here without a display.
-  ChildEnd fits = RunProgramWith({fitting});
-  EXPECT_EQ(fits.ExitCode, 1);
-  EXPECT_EQ(fits.Stderr.rfind("vurnmap: cannot open a window: ", 0), 0u) << fits.Stderr;
+  for (const std::string& args : {fitting, std::string(79, 'n')}) {
+    ChildEnd fits = RunProgramWith({args});
+    EXPECT_EQ(fits.ExitCode, 1);
+    EXPECT_EQ(fits.Stderr.rfind("vurnmap: cannot open a window: ", 0), 0u) << fits.Stderr;
+  }
+}
+
+// The mode for the desktop without FILE: the level folder is made and
+// given the sample installed beside the program, before the window opens
+// (which fails here without a display).
+TEST(CommandLine, DesktopModeMakesTheLevelFolderWithTheSample) {
+  ScratchDir dir;
+  std::filesystem::create_directories("usr/bin");
+  std::filesystem::create_directories("usr/share/vurnmap");
+  std::filesystem::copy_file(VURN_PROGRAM, "usr/bin/vurnmap");
+  std::filesystem::permissions("usr/bin/vurnmap", std::filesystem::perms::owner_all);
+  std::string sample = ReadFileBytes(VURN_SOURCE_DIR "/examples/map.txt");
+  WriteFileBytes("usr/share/vurnmap/map.txt", sample);
+  std::string program = dir.Path + "/usr/bin/vurnmap";
+  std::vector<std::string> env = {"XDG_DATA_HOME=" + dir.Path + "/data", "HOME=/nonexistent"};
+  ChildEnd run = RunProgramWith({"--desktop"}, env, program);
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Stderr.rfind("vurnmap: cannot open a window: ", 0), 0u) << run.Stderr;
+  EXPECT_EQ(ReadFileBytes("data/vurnmap/map.txt"), sample);
+  // A level there is the designer's: never replaced by the sample.
+  WriteFileBytes("data/vurnmap/map.txt", "mine");
+  EXPECT_EQ(RunProgramWith({"--desktop"}, env, program).ExitCode, 1);
+  EXPECT_EQ(ReadFileBytes("data/vurnmap/map.txt"), "mine");
+  // A file named goes as ever, and no folder is made for it.
+  std::filesystem::remove_all("data");
+  EXPECT_EQ(RunProgramWith({"--desktop", "level.txt"}, env, program).ExitCode, 1);
+  EXPECT_FALSE(std::filesystem::exists("data"));
 }
 
 TEST(CommandLine, AFileAfterTheEndOfOptionsMayStartWithAMinus) {
@@ -226,7 +264,7 @@ class ProgramOptions : public ::testing::TestWithParam<Program> {};
 TEST_P(ProgramOptions, EveryOptionThatHelpListsIsAcceptedAndInTheManualPage) {
   const Program& p = GetParam();
   if (p.Path.empty()) GTEST_SKIP() << p.Name << " is not built here";
-  ChildEnd help = RunProgramWith({"--help"}, p.Path);
+  ChildEnd help = RunProgramWith({"--help"}, {}, p.Path);
   ASSERT_EQ(help.ExitCode, 0);
   std::vector<ListedOption> listed = HelpOptions(help.Stdout);
   std::set<std::string> names;
@@ -243,13 +281,13 @@ TEST_P(ProgramOptions, EveryOptionThatHelpListsIsAcceptedAndInTheManualPage) {
     std::vector<std::string> args{o.Name};
     if (!o.Value.empty()) args.push_back(ValueFor(o.Value));
     args.insert(args.end(), p.Operands.begin(), p.Operands.end());
-    ChildEnd run = RunProgramWith(args, p.Path);
+    ChildEnd run = RunProgramWith(args, {}, p.Path);
     // Accepted: no usage error (the editor then fails for want of a display,
     // the tools draw or check a.txt).
     EXPECT_NE(run.ExitCode, 2) << run.Stderr;
     EXPECT_EQ(run.Stderr.find("--help'"), std::string::npos) << run.Stderr;
     if (!o.Value.empty() && o.Name.starts_with("--")) {
-      ChildEnd joined = RunProgramWith({o.Name + "=" + ValueFor(o.Value), "a.txt"}, p.Path);
+      ChildEnd joined = RunProgramWith({o.Name + "=" + ValueFor(o.Value), "a.txt"}, {}, p.Path);
       EXPECT_EQ(joined.ExitCode, run.ExitCode) << joined.Stderr;
     }
   }
@@ -262,7 +300,7 @@ TEST_P(ProgramOptions, AUsageErrorIsOneLineOnStandardErrorAndExitCode2) {
        {std::vector<std::string>{"--no-such-option"}, std::vector<std::string>{"-Q"},
         std::vector<std::string>{"--help=x"}, std::vector<std::string>{"--version=x"}}) {
     SCOPED_TRACE(args[0]);
-    ChildEnd run = RunProgramWith(args, p.Path);
+    ChildEnd run = RunProgramWith(args, {}, p.Path);
     EXPECT_EQ(run.ExitCode, 2);
     EXPECT_EQ(run.Stdout, "");
     EXPECT_EQ(std::count(run.Stderr.begin(), run.Stderr.end(), '\n'), 1) << run.Stderr;

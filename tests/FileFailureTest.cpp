@@ -227,7 +227,8 @@ TEST_P(RescueFailureTest, EveryFailedCallIsSaidAndLeavesTheEarlierRescue) {
   ScratchDir dir;
   WriteFileBytes("map.txt", Earlier);
   WriteFileBytes("map.txt.rescue", "an earlier rescue");
-  const std::string rescued = MapFileText(1, 0, {"#", "earlier"});
+  // The second number as the map's file has it.
+  const std::string rescued = MapFileText(1, 2, {"#", "earlier"});
   for (int err : Errors) {
     long n = 1;
     for (;; ++n) {

@@ -24,12 +24,13 @@ namespace {
 const std::vector<std::string> Rows = {"S", "", "   .."};
 
 // The map file after painting cell (31, 20), where the cursor starts, with
-// `code`; 0 as the second number, as the rescue copy writes it.
+// `code`; the second number as the map's file has it (5), as the rescue
+// copy keeps it.
 std::string PaintedMap(int minScore, char code = '#') {
   std::vector<std::string> rows = Rows;
   rows.resize(21);
   rows[20] = std::string(31, ' ') + code;
-  return MapFileText(minScore, 0, rows);
+  return MapFileText(minScore, 5, rows);
 }
 
 std::set<std::string> FilesHere() {
@@ -64,12 +65,13 @@ class RescueTest : public testing::Test {
 
 struct EndCase {
   const char* Name;
-  std::vector<int> Keys;  // after Enter at the banner
-  int Signal;             // raised when the keys have run out, or 0
-  int Code;               // the exit code (when no signal ends it)
-  const char* Stdout;     // a pattern
-  const char* Cause;      // the stop's line on standard error before the rescue's, or ""
-  int RescuedScore;       // the minimal score in the rescue copy
+  std::vector<int> Keys;    // after Enter at the banner
+  int Signal;               // raised when the keys have run out, or 0
+  int Code;                 // the exit code (when no signal ends it)
+  const char* Stdout;       // a pattern
+  const char* Cause;        // the stop's line on standard error before the rescue's, or ""
+  int RescuedScore;         // the minimal score in the rescue copy
+  bool BeforeLoad = false;  // the rescue came before a load, and its line before the cause
 };
 
 std::vector<int> Keys(std::string_view text) {
@@ -91,9 +93,12 @@ const EndCase EndCases[] = {
     {"PgDn_quits", Paint + std::vector<int>{0, 81}, 0, 0, "", "", 100},
     {"Alt_F10_quits", Paint + std::vector<int>{0, 113}, 0, 0, "", "", 100},
     {"missing_file_at_the_open_prompt", Paint + Keys("omissing.txt\r"), 0, 2, Stop002,
-     "vurnmap: missing.txt: No such file or directory\n", 100},
+     "vurnmap: missing.txt: No such file or directory\n", 100, true},
     {"missing_folder_at_the_open_prompt", Paint + Keys("onodir/x.txt\r"), 0, 3, Stop003,
-     "vurnmap: nodir/x.txt: No such file or directory\n", 100},
+     "vurnmap: nodir/x.txt: No such file or directory\n", 100, true},
+    {"reload_over_edits", Paint + Keys("rq"), 0, 0, "", "", 100, true},
+    {"open_over_edits", Paint + Keys("omap.txt\rq"), 0, 0, "", "", 100, true},
+
     {"bad_number_at_the_first_save_prompt", Paint + Keys("s12o\r"), 0, 106, Stop106,
      "vurnmap: \"12o\" is not a number\n", 100},
     {"bad_number_at_the_second_save_prompt", Paint + Keys("s7\r  -x1 5\r"), 0, 106, Stop106,
@@ -124,7 +129,9 @@ TEST_P(EndTest, KeepsTheEditsAndEndsAsEver) {
     EXPECT_EQ(end.ExitCode, c.Code);
   }
   EXPECT_TRUE(std::regex_match(end.Stdout, std::regex(c.Stdout))) << end.Stdout;
-  EXPECT_EQ(end.Stderr, std::string(c.Cause) + "vurnmap: unsaved edits kept in map.txt.rescue\n");
+  // Said once: a stop right after a load's rescue has nothing more to keep.
+  const std::string kept = "vurnmap: unsaved edits kept in map.txt.rescue\n";
+  EXPECT_EQ(end.Stderr, c.BeforeLoad ? kept + c.Cause : c.Cause + kept);
   EXPECT_EQ(ReadFileBytes("map.txt"), MapText) << "the map file is never touched";
   EXPECT_EQ(ReadFileBytes("map.txt.rescue"), PaintedMap(c.RescuedScore));
   EXPECT_EQ(FilesHere(), (std::set<std::string>{"map.txt", "map.txt.rescue"}));
@@ -146,7 +153,6 @@ const CleanCase CleanCases[] = {
     {"quit_without_edits", "q", 0},
     {"paint_that_stores_the_same_code", "1 q", 0},  // brush 1 is clear, the cell is clear
     {"edits_saved_under_the_same_name", "2 s100\r5\rmap.txt\rq", 0},
-    {"edits_undone_by_a_reload", "2 rq", 0},
     {"edits_then_a_stop_once_saved", "2 s100\r5\rmap.txt\romissing.txt\r", 2},
 };
 
@@ -177,8 +183,8 @@ TEST_F(RescueTest, GoesBesideTheFileTheMapLastCameFromOrWentTo) {
   ChildEnd end = RunEditor();
   EXPECT_EQ(end.ExitCode, 2);
   EXPECT_EQ(end.Stderr,
-            "vurnmap: none.txt: No such file or directory\n"
-            "vurnmap: unsaved edits kept in levels/two.txt.rescue\n");
+            "vurnmap: unsaved edits kept in levels/two.txt.rescue\n"
+            "vurnmap: none.txt: No such file or directory\n");
   EXPECT_EQ(ReadFileBytes("levels/two.txt.rescue"), PaintedMap(100, 'X'));
   EXPECT_EQ(ReadFileBytes("levels/two.txt"), [] {
     std::string saved = PaintedMap(100);
@@ -199,8 +205,9 @@ TEST_F(RescueTest, AMapFromStandardInputIsKeptInStdinRescue) {
   });
   EXPECT_EQ(end.ExitCode, 0);
   EXPECT_EQ(end.Stderr, "vurnmap: unsaved edits kept in stdin.rescue\n");
-  // The open put the cursor on the start cell, which the paint replaced.
-  EXPECT_EQ(ReadFileBytes("stdin.rescue"), MapFileText(100, 0, {"#", "", "   .."}));
+  // The open put the cursor on the start cell, which the paint replaced;
+  // the second number is the piped map's.
+  EXPECT_EQ(ReadFileBytes("stdin.rescue"), MapFileText(100, 5, {"#", "", "   .."}));
 }
 
 TEST_F(RescueTest, NeverWritesThroughALinkAtTheRescueName) {
@@ -227,9 +234,10 @@ TEST_F(RescueTest, AFailedRescueIsSaidAndChangesNothingElse) {
   });
   EXPECT_EQ(end.ExitCode, 2);
   EXPECT_TRUE(std::regex_match(end.Stdout, std::regex(Stop002))) << end.Stdout;
+  // Tried before the open's load, and not again at the stop that follows.
   EXPECT_EQ(end.Stderr,
-            "vurnmap: missing.txt: No such file or directory\n"
-            "vurnmap: unsaved edits could not be kept in map.txt.rescue: File too large\n");
+            "vurnmap: unsaved edits could not be kept in map.txt.rescue: File too large\n"
+            "vurnmap: missing.txt: No such file or directory\n");
   EXPECT_EQ(ReadFileBytes("map.txt"), MapText);
   EXPECT_EQ(FilesHere(), std::set<std::string>{"map.txt"}) << "nothing is left behind";
 }
@@ -333,7 +341,8 @@ TEST_P(StandardInputNameTest, IsKeptInStdinRescue) {
   });
   EXPECT_EQ(end.ExitCode, 0) << end.Stdout;
   EXPECT_EQ(end.Stderr, "vurnmap: unsaved edits kept in stdin.rescue\n");
-  EXPECT_EQ(ReadFileBytes("stdin.rescue"), MapFileText(100, 0, {"#", "", "   .."}));
+  // The second number as the map read has it.
+  EXPECT_EQ(ReadFileBytes("stdin.rescue"), MapFileText(100, 5, {"#", "", "   .."}));
   EXPECT_EQ(FilesHere(), (std::set<std::string>{"map.txt", "stdin.rescue"}));
 }
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/sdl/SdlPlace.h"
 #include "platform/sdl/SdlPointer.h"
 
 namespace {
@@ -38,6 +39,32 @@ TEST(WindowToFrameTest, MapsThroughScaleAndCentring) {
     FramePoint p = WindowToFrame(c.X, c.Y, c.WinW, c.WinH, c.DrawW, c.DrawH);
     EXPECT_EQ(p.X, c.FrameX) << c.Name;
     EXPECT_EQ(p.Y, c.FrameY) << c.Name;
+  }
+}
+
+// The one rule that the presenter (both ways) and the pointer place the
+// picture by.
+struct PlaceCase {
+  const char* Name;
+  int W, H;
+  PicturePlace Want;
+};
+
+const PlaceCase PlaceCases[] = {
+    {"the frame's own size", 640, 480, {1, 0, 0}},
+    {"a 1024 x 768 desktop", 1024, 768, {1, 192, 144}},
+    {"twice with bands above and below", 1280, 1010, {2, 0, 25}},
+    {"by the narrower side", 1920, 1000, {2, 320, 20}},
+    {"smaller than the frame: scale 1, cut", 600, 400, {1, -20, -40}},
+    {"nothing", 0, 0, {1, -320, -240}},
+};
+
+TEST(PlacePictureTest, LargestWholeScaleCentred) {
+  for (const PlaceCase& c : PlaceCases) {
+    PicturePlace got = PlacePicture(c.W, c.H);
+    EXPECT_EQ(got.Scale, c.Want.Scale) << c.Name;
+    EXPECT_EQ(got.Left, c.Want.Left) << c.Name;
+    EXPECT_EQ(got.Top, c.Want.Top) << c.Name;
   }
 }
 

@@ -46,8 +46,12 @@ const TitleCase TitleCases[] = {
      Waiting},
     {"the name typed with its blanks", nullptr, "\rs1\r2\r a b \r", "VURN map maker -  a b ",
      Waiting},
-    {"a save to standard output", nullptr, "\r2 s1\r2\r\r",
+    {"a save to standard output keeps the mark", nullptr, "\r2 s1\r2\r\r",
+     "VURN map maker - (standard input/output) *", Waiting},
+    {"a save to standard output of no edits", nullptr, "\rs1\r2\r\r",
      "VURN map maker - (standard input/output)", Waiting},
+    {"a save to standard output then to a file", nullptr, "\r2 s1\r2\r\rs1\r2\rnew.txt\r",
+     "VURN map maker - new.txt", Waiting},
     {"a quit leaves the title as it was", nullptr, "\r2 q", "VURN map maker - map.txt *", 0},
 };
 

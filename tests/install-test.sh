@@ -31,7 +31,8 @@ expected="/usr/bin/vurnmap
 /usr/share/man/man6/vurnmap-lint.6
 /usr/share/man/man6/vurnmap-render.6
 /usr/share/man/man6/vurnmap.6
-/usr/share/metainfo/org.vurn.vurnmap.metainfo.xml"
+/usr/share/metainfo/org.vurn.vurnmap.metainfo.xml
+/usr/share/vurnmap/map.txt"
 got=$(listed)
 [ "$got" = "$expected" ] || fail "installed files differ from the expected ones:
 $(printf '%s\n' "$expected" >"$build/install-expected.txt"; printf '%s\n' "$got" | diff "$build/install-expected.txt" - || true)"
@@ -48,7 +49,16 @@ version=$("$dest/usr/bin/vurnmap" --version) || fail "the installed program fail
 apps=$dest/usr/share/applications
 said=$(desktop-file-validate "$apps/org.vurn.vurnmap.desktop" 2>&1) || fail "desktop-file-validate: $said"
 [ -z "$said" ] || fail "desktop-file-validate: $said"
-grep -qx 'Exec=vurnmap %f' "$apps/org.vurn.vurnmap.desktop" || fail "the entry does not start vurnmap %f"
+grep -qx 'Exec=vurnmap --desktop %f' "$apps/org.vurn.vurnmap.desktop" ||
+  fail "the entry does not start vurnmap --desktop %f"
+
+# From the menu, the installed program finds its sample beside itself and
+# gives it to a new level folder (the window then fails: no display here).
+env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME="$dest/levels" "$dest/usr/bin/vurnmap" --desktop \
+  </dev/null >/dev/null 2>&1 && fail "the program opened a window without a display"
+cmp -s "$dest/levels/vurnmap/map.txt" "$source/examples/map.txt" ||
+  fail "the level folder did not get the installed sample"
+rm -r "$dest/levels"
 grep -qx 'Terminal=false' "$apps/org.vurn.vurnmap.desktop" || fail "the entry wants a terminal"
 grep -qx 'Icon=vurnmap' "$apps/org.vurn.vurnmap.desktop" || fail "the entry names another icon"
 

@@ -1,5 +1,7 @@
 #include "editor/Editor.h"
 
+#include <climits>
+
 #include "editor/MapView.h"
 #include "editor/PointerPaint.h"
 #include "editor/Undo.h"
@@ -21,11 +23,12 @@ const char CreditLine[] = "Built by the VURN crew.";
 static_assert(sizeof CreditLine - 1 == 23, "the credit line is 23 characters");
 
 void ShowMapTitle() {
-  static constexpr std::string_view Head = "VURN map maker - ";
+  static constexpr std::string_view Head = ProgramTitle, Dash = " - ";
   static constexpr std::string_view NoName = "(standard input/output)";
-  char title[Head.size() + sizeof MapFileName.Chars + 2];
-  std::string_view name = MapFileName.Length ? MapFileName.View() : NoName;
+  char title[Head.size() + Dash.size() + PATH_MAX + 2];
+  std::string_view name = MapFileName.Length ? MapFileSystemName() : NoName;
   std::size_t n = Head.copy(title, Head.size());
+  n += Dash.copy(title + n, Dash.size());
   n += name.copy(title + n, name.size());
   if (MapEdited()) n += std::string_view(" *").copy(title + n, 2);
   ShowWindowTitle(std::string_view(title, n));
@@ -88,6 +91,7 @@ void TakeKeyCode(uint8_t code, bool& QuitRequested, bool& ContinuousPaint) {
       DrawScreen();
       break;
     case 'r':
+      KeepUnsavedEdits();  // the load replaces them
       LoadMap();
       DrawScreen();
       ClearUndo();
@@ -150,15 +154,20 @@ void ResetProgram() {
   EndDrag();
 }
 
-void ProgramMain(std::string_view mapFile) {
+void ProgramMain(std::string_view mapFile, MapStart start) {
   KeepUnsavedEditsAtEnd();
-  ClearScreen();
-  TypeTitle("VURN map maker");
-  TypeLine(CreditLine);
-  MapFileName.Assign(mapFile);
+  // The title names the file from the first frame on; the design names it
+  // at step 4, which no one sees before the banner's frames.
+  NameMapFile(mapFile, true);
   ShowMapTitle();
+  ClearScreen();
+  TypeTitle(ProgramTitle);
+  TypeLine(CreditLine);
   ReadLineDrop();
-  LoadMap();
+  if (start == MapStart::NewMap)
+    StartNewMap();
+  else
+    LoadMap();
   ShowMapTitle();
   int16_t driver = VgaDriver, mode = VgaHiMode;
   InitGraph(driver, mode, "");

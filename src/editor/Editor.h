@@ -9,9 +9,14 @@
 constexpr int16_t LoopStartColumn = 31;
 constexpr int16_t LoopStartRow = 20;
 
-// Banner, wait for Enter, first load of `mapFile`, graphics, the key loop,
-// exit code 0.
-[[noreturn]] void ProgramMain(std::string_view mapFile = "map.txt");
+// How the first map comes: loaded from its file, or a new, empty one that
+// the first save puts in the file.
+enum class MapStart { LoadFile, NewMap };
+
+// Banner, wait for Enter, first load of `mapFile` (any path the system
+// takes), graphics, the key loop, exit code 0.
+[[noreturn]] void ProgramMain(std::string_view mapFile = "map.txt",
+                              MapStart start = MapStart::LoadFile);
 void EditLoop();
 
 // Puts the map file's name in the window title, with " *" while the map

@@ -1,18 +1,21 @@
 // The program's entry: the command line, then the window and the editor.
 #include <getopt.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 #include "editor/Editor.h"
+#include "editor/LevelFolder.h"
 #include "platform/System.h"
 
 namespace {
-constexpr int MaxScale = 16;           // as the message below says
-constexpr std::size_t NameLimit = 79;  // the longest name a map file can have
+constexpr int MaxScale = 16;                     // as the message below says
+constexpr std::size_t NameLimit = PATH_MAX - 1;  // the longest path the system takes
 constexpr int UsageError = 2;
 
 const char Usage[] =
@@ -24,6 +27,13 @@ const char Usage[] =
     "  -s, --scale N     open the window at N times 640 x 480 (1 to 16; by\n"
     "                    default the largest that fits the screen)\n"
     "  -f, --fullscreen  start in fullscreen\n"
+    "  -n, --new         start on an empty map named FILE (or map.txt); the\n"
+    "                    first save writes it\n"
+    "      --desktop     as started from the desktop menu: without FILE, work\n"
+    "                    in the level folder $XDG_DATA_HOME/vurnmap (by default\n"
+    "                    ~/.local/share/vurnmap), which gets the sample level\n"
+    "                    as map.txt; a failure shows its message in the window\n"
+    "                    and waits for a key before the program ends\n"
     "  -h, --help        show this help and end\n"
     "  -V, --version     show the version and end\n"
     "\n"
@@ -66,18 +76,38 @@ int ScaleArgument(const char* text) {
     WrongCommandLine("--scale takes a whole number from 1 to 16, not ", text);
   return static_cast<int>(scale);
 }
+
+// The sample level as installed, found from where the program is.
+const char* SampleLevel() {
+  static char program[PATH_MAX], sample[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", program, sizeof program - 1);
+  program[n > 0 ? n : 0] = '\0';
+  return FindSampleLevel(program, sample) ? sample : nullptr;
+}
+
+constexpr int DesktopOption = 1000;  // --desktop has no short form
 }  // namespace
 
 int main(int argc, char** argv) {
   static const option Options[] = {{"scale", required_argument, nullptr, 's'},
                                    {"fullscreen", no_argument, nullptr, 'f'},
+                                   {"new", no_argument, nullptr, 'n'},
+                                   {"desktop", no_argument, nullptr, DesktopOption},
                                    {"help", no_argument, nullptr, 'h'},
                                    {"version", no_argument, nullptr, 'V'},
                                    {nullptr, 0, nullptr, 0}};
   WindowSettings window;
+  MapStart start = MapStart::LoadFile;
+  bool desktop = false;
   opterr = 0;  // the messages below are the program's own
-  for (int c; (c = getopt_long(argc, argv, ":s:fhV", Options, nullptr)) != -1;) {
+  for (int c; (c = getopt_long(argc, argv, ":s:fnhV", Options, nullptr)) != -1;) {
     switch (c) {
+      case 'n':
+        start = MapStart::NewMap;
+        break;
+      case DesktopOption:
+        desktop = window.ShowStops = true;
+        break;
       case 's':
         window.Scale = ScaleArgument(optarg);
         break;
@@ -88,28 +118,39 @@ int main(int argc, char** argv) {
         std::fputs(Usage, stdout);
         return FinishOutput();
       case 'V':
-        std::printf("vurnmap (VURN map maker) %s\n", VURN_VERSION);
+        std::printf("vurnmap (%s) %s\n", ProgramTitle, VURN_VERSION);
         return FinishOutput();
       case ':':
         WrongCommandLine("option --scale needs a number");
       default: {
         // A known option that fails can only be a long one given a value.
         char shortOption[] = {'-', static_cast<char>(optopt), '\0'};
-        if (optopt && std::strchr("fhV", optopt))
+        if (optopt == DesktopOption || (optopt && std::strchr("fnhV", optopt)))
           WrongCommandLine("option ", argv[optind - 1], " takes no value");
         WrongCommandLine("unknown option ", optopt ? shortOption : argv[optind - 1]);
       }
     }
   }
   const char* mapFile = "map.txt";
-  if (optind < argc) mapFile = argv[optind++];
+  bool named = optind < argc;
+  if (named) mapFile = argv[optind++];
   if (optind < argc) WrongCommandLine("one file at most, and ", argv[optind], " is a second");
   if (std::strlen(mapFile) > NameLimit) {
     std::fprintf(stderr, "vurnmap: %s: the name is longer than %zu characters\n", mapFile,
                  NameLimit);
     return UsageError;
   }
+  if (!*mapFile && start == MapStart::NewMap)
+    WrongCommandLine("--new needs a file name, not an empty one");
+
+  static LevelFolderStart folder;
+  char folderPath[PATH_MAX];
+  if (desktop && !named && LevelFolderPath(folderPath)) {
+    folder = EnterLevelFolder(folderPath, start == MapStart::NewMap ? nullptr : SampleLevel());
+    mapFile = folder.MapFile;
+    if (folder.Start == MapStart::NewMap) start = MapStart::NewMap;
+  }
 
   OpenPlatform(window);
-  ProgramMain(mapFile);
+  ProgramMain(mapFile, start);
 }

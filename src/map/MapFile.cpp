@@ -75,17 +75,17 @@ int FormatNumeral(int16_t value, uint8_t* out) {
 void LoadMap() {
   MapRead read;
   FileSource source{};
-  source.Handle = FileOpenRead(MapFileName.View());
+  source.Handle = FileOpenRead(MapFileSystemName());
   CheckIo(StopSite::MapOpen);
   if (!ReadMapFrom(source, read)) {
-    std::string_view name = MapFileName.View().substr(0, 79);
+    std::string_view name = MapFileSystemName();
     NoteNotANumber(name.empty() ? "standard input" : name, source.Run, source.RunLength);
     RunError(106, StopSite::MapNumber);
   }
   FileCloseRead(source.Handle);
   CheckIo(StopSite::MapClose);
   PublishMapRead(read);
-  NoteMapInFile();
+  NoteMapInFile(read.WaveDepth);
 }
 
 int FormatMapFile(int16_t minScore, int16_t waveDepth, uint8_t* out) {
@@ -109,11 +109,12 @@ int FormatMapGrid(const MapGrid& grid, int16_t minScore, int16_t waveDepth, uint
 void WriteMapFile(int16_t waveDepth) {
   uint8_t bytes[MapFileMaxSize];
   int size = FormatMapFile(MinScore, waveDepth, bytes);
-  FileCreateSave(MapFileName.View());
+  FileCreateSave(MapFileSystemName());
   CheckIo(StopSite::SaveCreate);
   FileWriteSave(bytes, size);
   CheckIo(StopSite::SaveWrite);
   FileCommitSave();
   CheckIo(StopSite::SaveCommit);
-  NoteMapInFile();
+  // Standard output keeps no map: the edits are still in no file.
+  if (MapFileName.Length > 0) NoteMapInFile(waveDepth);
 }

@@ -1,5 +1,7 @@
 #include "map/MapModel.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "map/MapFile.h"
@@ -15,12 +17,15 @@ int16_t MinScore = 0;
 ShortText MapFileName;
 
 namespace {
-constexpr int FileNameLimit = 79;  // what of a name reaches the system
-// The map as it stands in its file (for MapEdited) and that file's name.
+// The map as it stands in its file (for MapEdited), that file's name and
+// second number; and the name from the command line, while it names the file.
 struct InFileState {
   MapGrid Map;
-  char Name[FileNameLimit];
-  int NameLength = 0;
+  int16_t WaveDepth = 0;
+  char Name[PATH_MAX];
+  std::size_t NameLength = 0;
+  char WholeName[PATH_MAX];
+  std::size_t WholeNameLength = 0;
 };
 InFileState InFile;
 }  // namespace
@@ -52,14 +57,40 @@ bool MapEdited() {
   return std::memcmp(Map, InFile.Map, sizeof Map) != 0;
 }
 
-void NoteMapInFile() {
+void NameMapFile(std::string_view name, bool whole) {
+  MapFileName.Assign(name);
+  InFile.WholeNameLength = whole ? std::min(name.size(), sizeof InFile.WholeName - 1) : 0;
+  std::memcpy(InFile.WholeName, name.data(), InFile.WholeNameLength);
+}
+
+std::string_view MapFileSystemName() {
+  // A name assigned to MapFileName since is no longer the whole one's.
+  std::string_view whole(InFile.WholeName, InFile.WholeNameLength);
+  if (!whole.empty() && whole.substr(0, ShortTextLimit) == MapFileName.View()) return whole;
+  return MapFileName.View().substr(0, MapFileNameLimit);
+}
+
+void NoteMapInFile(int16_t waveDepth) {
   std::memcpy(InFile.Map, Map, sizeof Map);
-  InFile.NameLength = MapFileName.Length < FileNameLimit ? MapFileName.Length : FileNameLimit;
-  std::memcpy(InFile.Name, MapFileName.Chars, static_cast<std::size_t>(InFile.NameLength));
+  InFile.WaveDepth = waveDepth;
+  std::string_view name = MapFileSystemName();
+  InFile.NameLength = name.size();
+  std::memcpy(InFile.Name, name.data(), InFile.NameLength);
 }
 
 std::string_view MapInFileName() {
-  return {InFile.Name, static_cast<std::size_t>(InFile.NameLength)};
+  return {InFile.Name, InFile.NameLength};
+}
+
+int16_t MapInFileWaveDepth() {
+  return InFile.WaveDepth;
+}
+
+void StartNewMap() {
+  NoteMapInFile();
+  std::memset(Map, BrushCodes[BrushClear], sizeof Map);
+  std::memset(InFile.Map, 0, sizeof InFile.Map);  // no file holds it yet
+  MinScore = 0;
 }
 
 void ResetMapModel() {

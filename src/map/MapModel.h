@@ -1,5 +1,6 @@
 // The map grid, the brushes and the program-wide state of the editor.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -55,6 +56,16 @@ extern int16_t Brush;
 extern int16_t MinScore;
 extern ShortText MapFileName;
 
+// Of a name typed in a dialog only the first 79 characters reach the system.
+constexpr std::size_t MapFileNameLimit = 79;
+// Names the map's file: MapFileName takes `name`, and a name given `whole`
+// (from the command line, any path the system takes) reaches the system as
+// it stands, until a dialog names another file.
+void NameMapFile(std::string_view name, bool whole = false);
+// The name of the map's file as it reaches the system: the whole name from
+// the command line, or the first 79 characters of MapFileName.
+std::string_view MapFileSystemName();
+
 // The store half of painting: the brush's code into cell (x, y), nothing
 // for a brush outside 0..10. PaintCell (the map view) adds the redraw.
 void StoreBrushCode(int16_t x, int16_t y, int16_t brush);
@@ -67,9 +78,15 @@ int16_t BrushOfCode(CellCode code);
 
 // Whether Map differs from what was last loaded or saved. A paint that
 // stores the code a cell already holds changes nothing; NoteMapInFile,
-// called after each load and successful save, clears the mark.
+// called after each load and successful save to a file, clears the mark and
+// notes the second number (the wave-searching depth) that file holds.
 bool MapEdited();
-void NoteMapInFile();
+void NoteMapInFile(int16_t waveDepth = 0);
+// The wave-searching depth of the file last loaded or saved.
+int16_t MapInFileWaveDepth();
+// An empty map (every cell clear, minimal score 0) that is in no file yet:
+// it counts as edited, and its file is the one MapFileName names.
+void StartNewMap();
 // The name (as the system saw it) of the file that the map was last loaded
 // from or saved to, noted by NoteMapInFile: where the map's own file is,
 // whatever name a dialog has taken since.

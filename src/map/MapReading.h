@@ -31,6 +31,34 @@ void SkipMapLine(Source& source) {
   }
 }
 
+// The bytes that a skip takes, as they pass: the start of the rest of the
+// first line, where the second number stands.
+template <class Source>
+struct LineRest {
+  static constexpr int Kept = 48;
+  Source& From;
+  uint8_t Bytes[Kept] = {};
+  int Length = 0;
+
+  int Peek() { return From.Peek(); }
+  void Take() {
+    int b = From.Peek();
+    if (Length < Kept && b != EndOfSource) Bytes[Length++] = static_cast<uint8_t>(b);
+    From.Take();
+  }
+  // The second number by the number rule; 0 when it is none.
+  int16_t Number() const {
+    struct Kept {
+      const uint8_t* Bytes;
+      int Length, Position = 0;
+      int Peek() const { return Position < Length ? Bytes[Position] : EndOfSource; }
+      void Take() { ++Position; }
+    } kept{Bytes, Length};
+    int16_t value = 0;
+    return ReadNumber(kept, value) ? value : 0;
+  }
+};
+
 // A map as read, before it takes the place of the one in memory: a read
 // that stops part way leaves Map, MinScore and the cursor as they were.
 struct MapRead {
@@ -39,6 +67,9 @@ struct MapRead {
   int64_t ExactScore;  // the value the first number was written as
   bool StartFound;
   int16_t StartX, StartY;  // the last start cell read
+  // The second number is not the editor's: it is only looked at, so that
+  // a rescue copy can keep it.
+  int16_t WaveDepth;
 };
 
 // The first number into MinScore, the rest of its line skipped, then 40 rows
@@ -47,7 +78,9 @@ struct MapRead {
 template <class Source>
 bool ReadMapFrom(Source& source, MapRead& read) {
   if (!ReadNumber(source, read.MinScore, &read.ExactScore)) return false;
-  SkipMapLine(source);
+  LineRest<Source> rest{source, {}, 0};
+  SkipMapLine(rest);
+  read.WaveDepth = rest.Number();
   read.StartFound = false;
   for (int16_t y = 0; y < MapHeight; ++y) {
     for (int16_t x = 0; x < MapWidth; ++x) {

@@ -20,6 +20,11 @@ struct RescueState {
   char Name[PATH_MAX];     // the name the copy took, or tried last
   uint8_t Bytes[MapFileMaxSize];
   SafeWrite Writer;
+  // The copy tried last and its map file, so that an end right after a
+  // load's rescue (a load that then failed) neither tries nor says it again.
+  uint8_t TriedBytes[MapFileMaxSize];
+  int TriedSize = 0;
+  char TriedPath[PATH_MAX];
 };
 RescueState Rescue = {};
 
@@ -94,9 +99,11 @@ int WriteCopy(const char* base, int size) {
   return err;
 }
 
-// The end hook; it runs from signal handlers too, so it only formats into
-// buffers of its own and writes through plain system calls.
-void WriteRescue() {
+}  // namespace
+
+// Also the end hook; it runs from signal handlers too, so it only formats
+// into buffers of its own and writes through plain system calls.
+void KeepUnsavedEdits() {
   if (!MapEdited()) return;
   std::string_view name = MapInFileName();
   char base[PATH_MAX];
@@ -110,10 +117,17 @@ void WriteRescue() {
     Rescue.MapPath[n] = '\0';
     AppendText(base, length, Rescue.MapPath);
   }
-  // The depth for the game's bots is asked at every save and never read
-  // back, so the copy carries 0.
-  int size = FormatMapFile(MinScore, 0, Rescue.Bytes);
+  // The depth for the game's bots as the map's file has it, so that the
+  // copy differs from that file in the edited cells only.
+  int size = FormatMapFile(MinScore, MapInFileWaveDepth(), Rescue.Bytes);
+  if (size == Rescue.TriedSize && std::memcmp(Rescue.Bytes, Rescue.TriedBytes, size) == 0 &&
+      std::strcmp(Rescue.MapPath, Rescue.TriedPath) == 0)
+    return;
   int err = WriteCopy(base, size);
+  // Noted once tried: a signal's end during the write still writes it.
+  std::memcpy(Rescue.TriedBytes, Rescue.Bytes, size);
+  Rescue.TriedSize = size;
+  std::memcpy(Rescue.TriedPath, Rescue.MapPath, sizeof Rescue.MapPath);
   if (err == 0) {
     Say("vurnmap: unsaved edits kept in ");
     Say(Rescue.Name);
@@ -126,10 +140,9 @@ void WriteRescue() {
     Say("\n");
   }
 }
-}  // namespace
 
 void KeepUnsavedEditsAtEnd() {
   Rescue = {};
   NoteMapInFile();
-  AtProgramEnd(WriteRescue);
+  AtProgramEnd(KeepUnsavedEdits);
 }

@@ -13,3 +13,7 @@
 // Registers the rescue as an end hook; run once at the program's entry.
 // Until the first load, the map in memory counts as unedited.
 void KeepUnsavedEditsAtEnd();
+
+// Writes the rescue copy now, as at an end, when the map holds unsaved
+// edits: before a load replaces them.
+void KeepUnsavedEdits();

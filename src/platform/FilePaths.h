@@ -6,8 +6,9 @@
 #include <cstddef>
 #include <string_view>
 
-// Only this much of a name reaches the system.
-constexpr int SystemNameLimit = 79;
+// The longest name handed to the system: any path it takes. How much of a
+// typed name is used is the map's rule (MapFileNameLimit), not the files'.
+constexpr int SystemNameLimit = PATH_MAX - 1;
 
 // Copies the usable part of a name into a NUL-terminated buffer.
 void NameToPath(std::string_view name, char (&path)[SystemNameLimit + 1]);

@@ -5,10 +5,17 @@
 
 #include "runtime/Process.h"
 
+// The program's name: the banner's title, and the window's until it names
+// the map's file.
+constexpr char ProgramTitle[] = "VURN map maker";
+
 // How the window opens, from the command line.
 struct WindowSettings {
   int Scale = 0;            // whole multiple of 640 x 480; 0: the largest that fits
   bool Fullscreen = false;  // desktop fullscreen from the start
+  // Started from the desktop, where no one sees standard output: a stop
+  // shows its message on the text screen and waits for a key first.
+  bool ShowStops = false;
 };
 
 // The largest whole scale whose 640 x 480 frame fits in nine tenths of a

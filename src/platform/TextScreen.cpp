@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/Backend.h"
+#include "platform/Surface.h"
 #include "platform/System.h"
 #include "runtime/NumberRule.h"
 #include "runtime/RunError.h"
@@ -166,6 +167,21 @@ void CheckBreak() {
   NewLine();
   WriteStandardOutput("^C\r\n", 4);
   EndProgram(255);
+}
+
+void ShowStopMessage(std::string_view message, std::string_view cause) {
+  if (GraphActive) {  // as RestoreCrtMode, but a break is no longer acted on
+    GraphActive = false;
+    BackendLeaveGraphics();
+    for (auto& row : TextScreen)
+      for (auto& cell : row) cell = {' ', TextColour};
+    TextCursorColumn = TextCursorRow = 1;
+  }
+  for (char c : message) PutChar(static_cast<uint8_t>(c));
+  for (char c : cause) c == '\n' ? NewLine() : PutChar(static_cast<uint8_t>(c));
+  // Keys typed before the stop are not the answer to it.
+  DropWaitingKeys();
+  while (!KeysWaiting() && !BreakPending) BackendWait(-1);
 }
 
 void ClearScreen() {

@@ -5,11 +5,18 @@
 // headless twin, and the plain process that the command-line tools link.
 #pragma once
 #include <cstddef>
+#include <string_view>
 
 void WriteStandardOutput(const char* bytes, std::size_t size);
 // Standard error, for the lines a person reads beside the messages on
 // standard output. Safe to call from a signal handler.
 void WriteStandardError(const char* bytes, std::size_t size);
+
+// Where the user looks when standard output is seen by no one (the window's
+// text screen, started from the desktop): shows a stop's message and its
+// cause line there and waits for a key or the close button. Elsewhere it
+// does nothing.
+void ShowStopOnScreen(std::string_view message, std::string_view cause);
 
 // Runs the end hooks, then ends the program with the exit code.
 [[noreturn]] void EndProgram(int exitCode);

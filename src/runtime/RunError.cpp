@@ -67,7 +67,9 @@ void RunError(int number, StopSite site) {
                              number, at.Segment, at.Offset);
   WriteStandardOutput(message, static_cast<std::size_t>(length));
   if (Cause.Length > 0) WriteStandardError(Cause.Text, Cause.Length);
+  std::size_t causeLength = Cause.Length;
   Cause.Length = 0;
+  ShowStopOnScreen({message, static_cast<std::size_t>(length)}, {Cause.Text, causeLength});
   EndProgram(number);
 }
 

@@ -2,6 +2,7 @@
 
 #include "map/MapFile.h"
 #include "map/MapModel.h"
+#include "map/Rescue.h"
 #include "platform/Surface.h"
 #include "platform/TextScreen.h"
 
@@ -14,7 +15,7 @@ namespace {
 void ReadMapFileName() {
   char typed[ShortTextLimit];
   int n = ReadLineText(typed, ShortTextLimit);
-  MapFileName.Assign(std::string_view(typed, static_cast<std::size_t>(n)));
+  NameMapFile(std::string_view(typed, static_cast<std::size_t>(n)));
 }
 
 // Graphics again, set up afresh for each dialog.
@@ -47,5 +48,6 @@ void OpenDialog() {
   WriteLine("Input map name:");
   ReadMapFileName();
   EnterGraphics();
+  KeepUnsavedEdits();  // the load replaces them
   LoadMap();
 }

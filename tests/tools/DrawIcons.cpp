@@ -1,7 +1,6 @@
-// Draws the program's icon from its own 8 x 8 glyphs: the letters V U over
-// R N in four colours of the palette on a black square whose corner pixels
-// are cut, as a block cell's are. The 16 x 16 drawing is scaled by whole
-// numbers to each size, so every size shows the same pixels.
+// Writes and checks the icon's PNGs: the program's own drawing
+// (platform/Icon.h), scaled by whole numbers to each size, so every size
+// shows the same pixels.
 //   vurn_icons write DIR   writes DIR/vurnmap-<size>.png for every size
 //   vurn_icons check DIR   ends with 1 unless each PNG in DIR shows the drawing
 #include <png.h>
@@ -12,43 +11,20 @@
 #include <string>
 #include <vector>
 
-#include "platform/Backend.h"
-#include "platform/Colours.h"
-#include "platform/Font.h"
+#include "platform/Icon.h"
 
 namespace {
-constexpr int Base = 16;
+constexpr int Base = IconSide;
 constexpr int Sizes[] = {16, 32, 48, 64, 128, 256};
-
-struct Letter {
-  char Code;
-  int Left, Top;  // where the glyph's top-left pixel lands
-  int Colour;
-};
-// The glyphs' letters are 5 x 6 pixels at columns 1..5 and rows 0..5: two
-// rows of two, two pixels apart, centred in the square.
-const Letter Letters[] = {
-    {'V', 1, 1, LightCyan},
-    {'U', 8, 1, LightGreen},
-    {'R', 1, 9, Yellow},
-    {'N', 8, 9, LightMagenta},
-};
 
 using Picture = std::vector<uint32_t>;  // size x size pixels, 0xAABBGGRR as PNG_FORMAT_RGBA
 
-uint32_t Opaque(uint32_t rgb) {
-  return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
-}
-
 Picture Drawing() {
-  Picture base(Base * Base, Opaque(PaletteRgb[Black]));
-  for (int corner : {0, Base - 1, Base * (Base - 1), Base * Base - 1}) base[corner] = 0;
-  for (const Letter& letter : Letters)
-    for (int row = 0; row < 8; ++row)
-      for (int column = 0; column < 8; ++column)
-        if (Font8x8[static_cast<uint8_t>(letter.Code)][row] & (0x80 >> column))
-          base[(letter.Top + row) * Base + letter.Left + column] =
-              Opaque(PaletteRgb[letter.Colour]);
+  uint32_t argb[IconSide * IconSide];
+  DrawIcon(argb);
+  Picture base(Base * Base);
+  for (int i = 0; i < Base * Base; ++i)  // 0xAARRGGBB to the bytes R, G, B, A
+    base[i] = (argb[i] & 0xFF00FF00u) | (argb[i] & 0xFF) << 16 | (argb[i] >> 16 & 0xFF);
   return base;
 }
 

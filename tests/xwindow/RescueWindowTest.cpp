@@ -71,8 +71,9 @@ TEST_P(WindowRescueTest, KeepsTheEditsAndEndsAsEver) {
   EXPECT_EQ(ReadFileBytes(RealDir.Path + "/map.txt"), SampleMap());
   std::string errors = Errors.Text();
   const std::string said = "vurnmap: unsaved edits kept in map.txt.rescue\n";
-  EXPECT_TRUE(errors.size() >= said.size() && errors.substr(errors.size() - said.size()) == said)
-      << errors;
+  // Said once: at the end, or before a load that then stopped the program.
+  EXPECT_NE(errors.find(said), std::string::npos) << errors;
+  EXPECT_EQ(errors.find(said), errors.rfind(said)) << errors;
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, WindowRescueTest, ::testing::ValuesIn(RescueCases),

@@ -45,7 +45,7 @@ constexpr int Height = 480;
 constexpr int PollMs = 50;         // between two looks at the window or the process
 constexpr int PatienceMs = 10000;  // the longest any single wait may take
 constexpr int KeyGapMs = 3;        // server-side gap before each key press
-const char WindowTitle[] = "VURN map maker";
+constexpr const char* WindowTitle = ProgramTitle;
 
 using Clock = std::chrono::steady_clock;
 using Picture = std::vector<uint32_t>;  // Width x Height pixels 0xRRGGBB, row by row
@@ -246,9 +246,10 @@ struct Program : ChildEnd {
   pid_t Pid = -1;
   int OutFd = -1;
   bool Ended = false;
-  std::string StderrFile;  // when set, standard error goes to this file
-  int StdinFd = -1;        // the program's standard input (default /dev/null)
-  int StderrFd = -1;       // its standard error (default the test's own)
+  std::string StderrFile;           // when set, standard error goes to this file
+  int StdinFd = -1;                 // the program's standard input (default /dev/null)
+  int StderrFd = -1;                // its standard error (default the test's own)
+  std::string Path = VURN_PROGRAM;  // the program's file: the one built, or a copy
 
   ~Program() {
     KillAndReap(Pid);
@@ -273,7 +274,7 @@ struct Program : ChildEnd {
         if (errFd >= 0) dup2(errFd, 2);
       }
       for (const std::string& setting : env) putenv(const_cast<char*>(setting.c_str()));
-      ExecProgram(VURN_PROGRAM, args);
+      ExecProgram(Path, args);
     });
     close(out[1]);
     OutFd = out[0];

@@ -26,7 +26,7 @@ std::vector<std::vector<uint8_t>> HeadlessFrames;
 bool HeadlessGraphicsFails = false;
 uint64_t HeadlessSeed = 12345;
 bool HeadlessEchoStdout = false;
-std::string HeadlessTitle = "VURN map maker";
+std::string HeadlessTitle = ProgramTitle;
 WindowSettings HeadlessWindow;
 char HeadlessStderr[HeadlessStderrLimit];
 std::size_t HeadlessStderrLength = 0;
@@ -91,7 +91,8 @@ void BackendReset() {
   HeadlessSeed = 12345;
   // HeadlessEchoStdout and HeadlessEchoStderr belong to the process (a child
   // that reports its output sets them) and are kept.
-  HeadlessTitle = "VURN map maker";
+  HeadlessTitle = ProgramTitle;
+  HeadlessWindow = {};
   HeadlessOnDescriptorWait = nullptr;
 }
 
@@ -150,6 +151,10 @@ void WriteStandardError(const char* bytes, std::size_t size) {
     bytes += n;
     size -= static_cast<std::size_t>(n);
   }
+}
+
+void ShowStopOnScreen(std::string_view message, std::string_view cause) {
+  if (HeadlessWindow.ShowStops) ShowStopMessage(message, cause);
 }
 
 void EndProgram(int exitCode) {

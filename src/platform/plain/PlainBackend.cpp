@@ -41,6 +41,8 @@ void WriteStandardError(const char* bytes, std::size_t size) {
   WriteAll(STDERR_FILENO, bytes, size);
 }
 
+void ShowStopOnScreen(std::string_view, std::string_view) {}  // no screen
+
 void EndProgram(int exitCode) {
   RunEndHooks();
   std::fflush(stdout);

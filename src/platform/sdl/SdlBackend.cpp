@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +18,10 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/Icon.h"
 #include "platform/Signals.h"
 #include "platform/System.h"
+#include "platform/TextScreen.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SdlPointer.h"
@@ -48,6 +51,7 @@ constexpr int FrameHeight = 480;
 constexpr long WaitSliceMs = 100;  // a signal does not wake SDL's wait, so look this often
 
 SDL_Window* Window = nullptr;
+WindowSettings Settings;  // as OpenPlatform was given them
 uint8_t Frame[FrameHeight][FrameWidth];
 bool RedrawWanted = false;  // the window lost its picture (exposed, resized)
 bool DropNextText = false;  // the key just pressed types nothing, whatever text follows
@@ -116,11 +120,26 @@ void WindowEvent(const SDL_WindowEvent& w) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_RESTORED:
+      PresentSizeChanged();
       RedrawWanted = true;
       break;
     default:
       break;
   }
+}
+
+// The icon of the installed ones, at a whole scale of its drawing.
+void ShowIcon() {
+  constexpr int Side = IconSide * 4;
+  static uint32_t drawing[IconSide * IconSide], pixels[Side * Side];
+  DrawIcon(drawing);
+  for (int y = 0; y < Side; ++y)
+    for (int x = 0; x < Side; ++x) pixels[y * Side + x] = drawing[y / 4 * IconSide + x / 4];
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, Side, Side, 32, Side * 4,
+                                                         SDL_PIXELFORMAT_ARGB8888);
+  if (!icon) return;  // a window without its icon works all the same
+  SDL_SetWindowIcon(Window, icon);
+  SDL_FreeSurface(icon);
 }
 
 // Alt+Enter and F11 switch desktop fullscreen on and off; they are the
@@ -134,6 +153,7 @@ bool IsFullscreenKey(const SDL_Keysym& key) {
 void ToggleFullscreen() {
   bool on = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(Window, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  PresentSizeChanged();
   RedrawWanted = true;
 }
 
@@ -167,7 +187,7 @@ void HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION:
-      if (TakePointerEvent(e, Window)) KeyArrived = true;
+      if (TakePointerEvent(e)) KeyArrived = true;
       break;
     case SDL_QUIT:
       BreakPending = 1;
@@ -194,8 +214,14 @@ void TakeEvents() {
 
 void OpenPlatform(const WindowSettings& settings) {
   SetUpProcess();
+  Settings = settings;
 
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window's class, by which the desktop finds its entry (the entry's
+  // StartupWMClass; under Wayland, the entry's name), whatever the
+  // program's file is called.
+  setenv("SDL_VIDEO_X11_WMCLASS", "vurnmap", 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "org.vurn.vurnmap", 0);
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // an editor left waiting may blank
   int saved = MuteStandardError();
   bool opened = SDL_Init(SDL_INIT_VIDEO) == 0;
@@ -211,10 +237,11 @@ void OpenPlatform(const WindowSettings& settings) {
   }
   int scale = StartScale(settings);
   Uint32 flags = SDL_WINDOW_RESIZABLE | (settings.Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  Window = SDL_CreateWindow("VURN map maker", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  Window = SDL_CreateWindow(ProgramTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                             FrameWidth * scale, FrameHeight * scale, flags);
   if (!Window) CannotOpenWindow();
   SDL_SetWindowMinimumSize(Window, FrameWidth, FrameHeight);
+  ShowIcon();
   if (!OpenPresent(Window)) CannotOpenWindow();
 
   // The wheel is of no use, and the pointer's motion only while the left
@@ -228,7 +255,8 @@ void OpenPlatform(const WindowSettings& settings) {
 
 void ShowWindowTitle(std::string_view title) {
   // As UTF-8, each byte of a broken sequence (or a control) as '?'.
-  static char shown[1024], last[1024] = "VURN map maker";
+  static char shown[PATH_MAX + 64], last[PATH_MAX + 64];
+  if (!last[0]) std::strcpy(last, ProgramTitle);
   std::size_t n = 0;
   for (std::size_t i = 0; i < title.size() && n + 5 < sizeof shown;) {
     auto byte = [&](std::size_t k) { return static_cast<unsigned char>(title[k]); };
@@ -271,6 +299,10 @@ void WriteStandardError(const char* bytes, std::size_t size) {
     bytes += n;
     size -= static_cast<std::size_t>(n);
   }
+}
+
+void ShowStopOnScreen(std::string_view message, std::string_view cause) {
+  if (Settings.ShowStops) ShowStopMessage(message, cause);
 }
 
 void EndProgram(int exitCode) {

@@ -5,11 +5,10 @@
 #include <algorithm>
 
 #include "platform/Backend.h"
+#include "platform/sdl/SdlPlace.h"
 #include "platform/sdl/SdlPresent.h"
 
 namespace {
-constexpr int FrameWidth = 640;
-constexpr int FrameHeight = 480;
 
 long FloorDiv(long a, long b) {
   return a >= 0 ? a / b : -((-a + b - 1) / b);
@@ -31,9 +30,9 @@ FramePoint WindowToFrame(int x, int y, int winW, int winH, int drawW, int drawH)
   // Window coordinates to drawable pixels (they differ on high-density screens).
   long px = winW > 0 ? FloorDiv(static_cast<long>(x) * drawW, winW) : x;
   long py = winH > 0 ? FloorDiv(static_cast<long>(y) * drawH, winH) : y;
-  int scale = std::max(1, std::min(drawW / FrameWidth, drawH / FrameHeight));
-  long left = (drawW - FrameWidth * scale) / 2, top = (drawH - FrameHeight * scale) / 2;
-  return {ToInt16(FloorDiv(px - left, scale)), ToInt16(FloorDiv(py - top, scale))};
+  PicturePlace place = PlacePicture(drawW, drawH);
+  return {ToInt16(FloorDiv(px - place.Left, place.Scale)),
+          ToInt16(FloorDiv(py - place.Top, place.Scale))};
 }
 
 bool PointerInputOf(const SDL_Event& e, bool& leftHeld, InputKind& kind) {
@@ -72,14 +71,13 @@ void StartPointer() {
   SDL_SetEventFilter(PassEvent, nullptr);
 }
 
-bool TakePointerEvent(const SDL_Event& e, SDL_Window* window) {
+bool TakePointerEvent(const SDL_Event& e) {
   InputKind kind;
   if (!PointerInputOf(e, LeftHeld, kind)) return false;
   int x = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
   int y = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
-  int winW = 0, winH = 0, drawW = FrameWidth, drawH = FrameHeight;
-  SDL_GetWindowSize(window, &winW, &winH);
-  PresentOutputSize(drawW, drawH);
+  int winW = 0, winH = 0, drawW = PictureWidth, drawH = PictureHeight;
+  PresentedArea(winW, winH, drawW, drawH);
   FramePoint p = WindowToFrame(x, y, winW, winH, drawW, drawH);
   PushPointerEvent(kind, p.X, p.Y);
   return true;

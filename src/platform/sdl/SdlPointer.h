@@ -32,4 +32,4 @@ void StartPointer();
 
 // Takes one mouse event of the window: pushes what it gives at its frame
 // pixel and returns whether it pushed anything.
-bool TakePointerEvent(const SDL_Event& e, SDL_Window* window);
+bool TakePointerEvent(const SDL_Event& e);

@@ -10,10 +10,12 @@
 #include <cstring>
 
 #include "platform/Backend.h"
+#include "platform/sdl/SdlPlace.h"
+#include "platform/sdl/SdlX11.h"
 
 namespace {
-constexpr int FrameWidth = 640;
-constexpr int FrameHeight = 480;
+constexpr int FrameWidth = PictureWidth;
+constexpr int FrameHeight = PictureHeight;
 constexpr int MostRects = 16;     // more changed rectangles than this: one whole update
 constexpr int RowGapToMerge = 8;  // changed rows this close share one rectangle
 
@@ -26,19 +28,41 @@ bool Wanted(const char* name) {
   return v && *v && std::strcmp(v, "0") != 0;
 }
 
+// ---- The size the window really has ----
+
+// SDL takes a fullscreen request as done at once; with no window manager
+// to carry it out the window keeps its size, while SDL's surface, renderer
+// and window size take the desktop's. What shows is the window's own size,
+// read from the system after every change (0: none known, SDL's holds).
+int RealW = 0, RealH = 0;
+
+void ReadRealSize() {
+  if (!RealWindowSize(Window, RealW, RealH)) RealW = RealH = 0;
+}
+
+// Of an output that SDL thinks is w x h, the part that shows.
+void Showing(int& w, int& h) {
+  if (RealW > 0 && RealW < w) w = RealW;
+  if (RealH > 0 && RealH < h) h = RealH;
+}
+
 // ---- The window surface ----
 
-uint8_t Shown[FrameHeight][FrameWidth];  // the frame the surface holds now
-uint32_t Pixel[16];                      // the palette in the surface's format
-uint64_t PixelPair[256];                 // two neighbouring pixels at scale 1
-SDL_Surface* Painted = nullptr;          // the surface painted last, and its size
-int PaintedW = 0, PaintedH = 0;
+uint8_t Shown[FrameHeight][FrameWidth];   // the frame the surface holds now
+uint32_t Pixel[16];                       // the palette in the surface's format
+uint64_t PixelPair[256];                  // two neighbouring pixels at scale 1
+SDL_Surface* Painted = nullptr;           // the surface painted last, and its size
+int PaintedW = 0, PaintedH = 0;           // the part of it that shows
+int SurfaceW = 0, SurfaceH = 0;           // all of it
 int Scale = 1, OffsetX = 0, OffsetY = 0;  // where the frame lies in the surface
 
 void TakeGeometry(SDL_Surface* s) {
-  Scale = std::max(1, std::min(s->w / FrameWidth, s->h / FrameHeight));
-  OffsetX = (s->w - FrameWidth * Scale) / 2;
-  OffsetY = (s->h - FrameHeight * Scale) / 2;
+  int w = s->w, h = s->h;
+  Showing(w, h);
+  PicturePlace place = PlacePicture(w, h);
+  Scale = place.Scale;
+  OffsetX = place.Left;
+  OffsetY = place.Top;
   for (int i = 0; i < 16; ++i) {
     uint32_t rgb = PaletteRgb[i];
     Pixel[i] = SDL_MapRGB(s->format, rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
@@ -50,8 +74,10 @@ void TakeGeometry(SDL_Surface* s) {
     PixelPair[i] = pair;
   }
   Painted = s;
-  PaintedW = s->w;
-  PaintedH = s->h;
+  PaintedW = w;
+  PaintedH = h;
+  SurfaceW = s->w;
+  SurfaceH = s->h;
 }
 
 // The part of the window that frame rectangle [x0, x1) x [y0, y1) covers,
@@ -170,7 +196,7 @@ void PresentToSurface(const uint8_t frame[FrameHeight][FrameWidth], bool whole) 
   if (!s) return;
   FrameRect rects[MostRects];
   int count = 0;
-  bool fresh = whole || s != Painted || s->w != PaintedW || s->h != PaintedH;
+  bool fresh = whole || s != Painted || s->w != SurfaceW || s->h != SurfaceH;
   long area = 0;
   if (!fresh && ChangedRects(frame, rects, count)) {
     for (int i = 0; i < count; ++i)
@@ -209,6 +235,10 @@ bool OpenSurface() {
 
 SDL_Renderer* Renderer = nullptr;
 SDL_Texture* Texture = nullptr;
+// GL counts the output's rows from its bottom: every renderer but the
+// software one, which draws into the window's framebuffer, and even that
+// one when SDL shows the framebuffer through GL (unless told not to).
+bool RendererFromBelow = false;
 
 SDL_Texture* MakeTexture() {
   SDL_Texture* t = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888,
@@ -222,6 +252,11 @@ bool OpenRenderer() {
   if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
   if (!Renderer) return false;
   Texture = MakeTexture();
+  SDL_RendererInfo info{};
+  bool software =
+      SDL_GetRendererInfo(Renderer, &info) != 0 || std::strcmp(info.name, "software") == 0;
+  const char* accelerated = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+  RendererFromBelow = !software || !accelerated || std::strcmp(accelerated, "0") != 0;
   return Texture != nullptr;
 }
 
@@ -239,9 +274,12 @@ void UploadFrame(const uint8_t frame[FrameHeight][FrameWidth]) {
 void ShowTexture() {
   int w = FrameWidth, h = FrameHeight;
   SDL_GetRendererOutputSize(Renderer, &w, &h);
-  int scale = std::max(1, std::min(w / FrameWidth, h / FrameHeight));
-  SDL_Rect place{(w - FrameWidth * scale) / 2, (h - FrameHeight * scale) / 2, FrameWidth * scale,
-                 FrameHeight * scale};
+  int shownW = w, shownH = h;
+  Showing(shownW, shownH);
+  // The part that shows is the output's top left, or with GL its bottom left.
+  int top = RendererFromBelow ? h - shownH : 0;
+  PicturePlace at = PlacePicture(shownW, shownH);
+  SDL_Rect place{at.Left, top + at.Top, FrameWidth * at.Scale, FrameHeight * at.Scale};
   SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
   SDL_RenderClear(Renderer);
   SDL_RenderCopy(Renderer, Texture, nullptr, &place);
@@ -251,6 +289,7 @@ void ShowTexture() {
 
 bool OpenPresent(SDL_Window* window) {
   Window = window;
+  ReadRealSize();
   const char* asked = std::getenv("VURN_PRESENT");
   const char* driver = SDL_GetCurrentVideoDriver();
   bool surfaceFirst = asked && std::strcmp(asked, "surface") == 0;
@@ -297,7 +336,13 @@ const char* PresentWay() {
   return Chosen == Way::Surface ? "surface" : Chosen == Way::Renderer ? "renderer" : "none";
 }
 
-void PresentOutputSize(int& width, int& height) {
+void PresentSizeChanged() {
+  ReadRealSize();
+}
+
+void PresentedArea(int& windowW, int& windowH, int& width, int& height) {
+  SDL_GetWindowSize(Window, &windowW, &windowH);
+  Showing(windowW, windowH);
   width = FrameWidth;
   height = FrameHeight;
   if (Chosen == Way::Renderer && Renderer) {
@@ -308,4 +353,5 @@ void PresentOutputSize(int& width, int& height) {
       height = s->h;
     }
   }
+  Showing(width, height);
 }

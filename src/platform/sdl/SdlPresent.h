@@ -23,9 +23,15 @@ void RedrawFrame();
 // The renderer's textures went with its device; made anew.
 void PresentDeviceLost();
 
-// The size in pixels of what the picture is drawn into (the window surface,
-// or the renderer's output), which the pointer is mapped through.
-void PresentOutputSize(int& width, int& height);
+// The window's size may have changed (or a fullscreen request been made):
+// what shows is read again from the system.
+void PresentSizeChanged();
+
+// The window's size in its own coordinates and in pixels of the part of the
+// picture's output that shows (the window surface or the renderer's
+// output), which the pointer is mapped through: SDL's sizes, cut to the
+// window's real size where the system says it is smaller.
+void PresentedArea(int& windowW, int& windowH, int& width, int& height);
 
 // "surface" or "renderer", once OpenPresent succeeded.
 const char* PresentWay();
