@@ -622,7 +622,7 @@ TEST(LintProgram, MaxFindingsEndsTheListWithHowManyMore) {
   WriteFileBytes("many.txt", Text(rows));
   ChildEnd all = RunLint({"--max-findings", "0", "many.txt"});
   EXPECT_EQ(Lines(all.Stdout), 18u) << all.Stdout;
-  ChildEnd three = RunLint({"-n", "3", "many.txt"});
+  ChildEnd three = RunLint({"-m", "3", "many.txt"});
   EXPECT_EQ(three.ExitCode, 1);
   EXPECT_EQ(Lines(three.Stdout), 4u) << three.Stdout;
   EXPECT_NE(three.Stdout.find("many.txt: note: 15 more findings not shown (--max-findings)\n"),
@@ -650,7 +650,7 @@ TEST(LintProgram, MaxFindingsEndsTheListWithHowManyMore) {
       std::string::npos)
       << limited.Stdout;
   // JSON carries every finding.
-  ChildEnd json = RunLint({"--json", "-n", "1", "spread.txt"});
+  ChildEnd json = RunLint({"--json", "-m", "1", "spread.txt"});
   EXPECT_EQ(std::count(json.Stdout.begin(), json.Stdout.end(), '{'), 1 + 38) << json.Stdout;
 }
 
@@ -737,7 +737,7 @@ const LintWrongUse LintWrongUses[] = {
      {"a.txt", "--max-findings"},
      "option --max-findings needs a value"},
     {"max findings not a number",
-     {"-n", "3x", "a.txt"},
+     {"-m", "3x", "a.txt"},
      "--max-findings takes a whole number from 0 on, not '3x'"},
     {"max findings negative",
      {"--max-findings=-1", "a.txt"},

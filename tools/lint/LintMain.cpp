@@ -31,7 +31,7 @@ const char Usage[] =
     "\n"
     "  -j, --json              one JSON object per file, one a line, with every\n"
     "                          finding, and one per folder with its summary\n"
-    "  -n, --max-findings N    at most N findings per file (default 20; 0: all),\n"
+    "  -m, --max-findings N    at most N findings per file (default 20; 0: all),\n"
     "                          then how many more there were\n"
     "  -h, --help              show this help and exit\n"
     "  -V, --version           show the version and exit\n"
@@ -144,18 +144,18 @@ int MaxFindingsArgument(const char* text) {
 
 int main(int argc, char** argv) {
   static const option Options[] = {{"json", no_argument, nullptr, 'j'},
-                                   {"max-findings", required_argument, nullptr, 'n'},
+                                   {"max-findings", required_argument, nullptr, 'm'},
                                    {"help", no_argument, nullptr, 'h'},
                                    {"version", no_argument, nullptr, 'V'},
                                    {nullptr, 0, nullptr, 0}};
   Run run;
   opterr = 0;  // the messages below are the program's own
-  for (int c; (c = getopt_long(argc, argv, ":jn:hV", Options, nullptr)) != -1;) {
+  for (int c; (c = getopt_long(argc, argv, ":jm:hV", Options, nullptr)) != -1;) {
     switch (c) {
       case 'j':
         run.Json = true;
         break;
-      case 'n':
+      case 'm':
         run.MaxFindings = MaxFindingsArgument(optarg);
         break;
       case 'h':
