@@ -1,10 +1,12 @@
 // Speed of the editor's core on the headless twin: drawing against a plain
-// clear, a cursor move and a paint against one cell, a frame's way to the
-// window against a plain copy, and the map file with its system calls.
+// clear, a cursor move and a paint against one cell, the drawing tools'
+// whole-map strokes against DrawScreen, a frame's way to the window against
+// a plain copy, and the map file with its system calls.
 // bench/run-all turns the pairs into ratios.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,8 @@
 
 #include "editor/Editor.h"
 #include "editor/MapView.h"
+#include "editor/Tools.h"
+#include "editor/Undo.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
 #include "platform/Backend.h"
@@ -148,6 +152,63 @@ void BM_PaintCell(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PaintCell);
+
+// ---- The drawing tools ----
+
+// What a tool's stroke costs beyond the drawing of its cells, in DrawScreens:
+// each pass times the stroke, then the drawing of the same cells one
+// DrawCell at a time, then a DrawScreen, so that all three meet the same
+// load; the counter is (stroke - cells) / DrawScreen over all passes.
+template <typename Stroke>
+void TimeAgainstDrawScreen(benchmark::State& state, Stroke stroke) {
+  using Clock = std::chrono::steady_clock;
+  Clock::duration tool{}, cells{}, screen{};
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    stroke();
+    auto t1 = Clock::now();
+    for (int16_t y = 0; y < MapHeight; ++y)
+      for (int16_t x = 0; x < MapWidth; ++x) DrawCell(x, y);
+    auto t2 = Clock::now();
+    DrawScreen();
+    auto t3 = Clock::now();
+    tool += t1 - t0, cells += t2 - t1, screen += t3 - t2;
+    benchmark::ClobberMemory();
+  }
+  state.counters["beyond_drawscreens"] =
+      std::chrono::duration<double>(tool - cells) / std::chrono::duration<double>(screen);
+}
+
+// A fill of the whole map as one stroke, recorded for undo, as Ctrl+G does
+// it: the empty map takes blocks, then the blocks take the clear brush, and
+// so on, so that every fill changes every cell.
+void BM_FillWholeEmptyMap(benchmark::State& state) {
+  EnterGraphics();
+  std::memset(Map, ' ', sizeof Map);
+  ClearUndo();
+  int16_t brush = BrushBlock;
+  TimeAgainstDrawScreen(state, [&] {
+    PlanShape(Shape::Fill, 0, 0, 0, 0, BrushCodes[brush]);
+    ApplyPlan(0, 0);
+    brush = brush == BrushBlock ? BrushClear : BrushBlock;
+  });
+}
+BENCHMARK(BM_FillWholeEmptyMap);
+
+// A copy of the whole every-kind map, half-turned before each placing, so
+// that the map turns back and forth and its cells change.
+void BM_StampWholeMap(benchmark::State& state) {
+  EnterGraphics();
+  FillEveryKind();
+  ClearUndo();
+  CopyToStamp(0, 0, MapWidth - 1, MapHeight - 1, false);
+  TimeAgainstDrawScreen(state, [] {
+    FlipStamp(true, true);
+    PlanShape(Shape::Stamp, 0, 0, MapWidth / 2, MapHeight / 2, 0);
+    ApplyPlan(0, 0);
+  });
+}
+BENCHMARK(BM_StampWholeMap);
 
 // ---- A frame on its way to the window ----
 

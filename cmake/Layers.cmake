@@ -64,6 +64,7 @@ add_library(vurn_editor STATIC
   ${VURN_SOURCE_ROOT}/src/editor/LevelFolder.cpp
   ${VURN_SOURCE_ROOT}/src/editor/MapView.cpp
   ${VURN_SOURCE_ROOT}/src/editor/PointerPaint.cpp
+  ${VURN_SOURCE_ROOT}/src/editor/Tools.cpp
   ${VURN_SOURCE_ROOT}/src/editor/Undo.cpp)
 target_include_directories(vurn_editor PUBLIC ${VURN_ROOT_editor})
 target_link_libraries(vurn_editor PUBLIC vurn_textmode)

@@ -100,9 +100,24 @@ const EventCase EventCases[] = {
      {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT), Motion(SDL_BUTTON_RMASK),
       Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT)},
      {int(InputKind::RightPress), None, None}},
-    {"middle button and wheel buttons give nothing",
-     {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE), Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE),
-      Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1)},
+    {"middle press drag release",
+     {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE), Motion(SDL_BUTTON_MMASK),
+      Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE), Motion(0)},
+     {int(InputKind::MiddlePress), int(InputKind::MiddleMove), int(InputKind::MiddleRelease),
+      None}},
+    {"a move showing the middle button up ends its drag",
+     {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE), Motion(0),
+      Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE)},
+     {int(InputKind::MiddlePress), int(InputKind::MiddleRelease), None}},
+    {"a move with both buttons held is the left one's",
+     {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE), Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT),
+      Motion(SDL_BUTTON_LMASK | SDL_BUTTON_MMASK), Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT),
+      Motion(SDL_BUTTON_MMASK)},
+     {int(InputKind::MiddlePress), int(InputKind::LeftPress), int(InputKind::LeftMove),
+      int(InputKind::LeftRelease), int(InputKind::MiddleMove)}},
+    {"the side buttons give nothing",
+     {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1), Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_X1),
+      Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE)},
      {None, None, None}},
     {"a release without its press gives nothing",
      {Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT)},
@@ -115,14 +130,34 @@ const EventCase EventCases[] = {
 
 TEST(PointerInputTest, OnlyTheEventsThatPaintOrPickCount) {
   for (const EventCase& c : EventCases) {
-    bool held = false;
+    bool held = false, middleHeld = false;
     std::vector<int> got;
     for (const SDL_Event& e : c.Events) {
       InputKind kind;
-      got.push_back(PointerInputOf(e, held, kind) ? int(kind) : None);
+      got.push_back(PointerInputOf(e, held, middleHeld, kind) ? int(kind) : None);
     }
     EXPECT_EQ(got, c.Kinds) << c.Name;
   }
+}
+
+TEST(PointerInputTest, ModifiersAndDoubleClicksGoWithTheEvent) {
+  struct ModCase {
+    uint16_t KeyMod;
+    int Clicks;
+    uint8_t Mods;
+  };
+  const ModCase cases[] = {
+      {KMOD_NONE, 1, 0},
+      {KMOD_LSHIFT, 1, PointerShift},
+      {KMOD_RSHIFT, 0, PointerShift},
+      {KMOD_LCTRL | KMOD_RSHIFT, 1, PointerCtrl | PointerShift},
+      {KMOD_RALT, 1, PointerAlt},
+      {KMOD_NUM | KMOD_CAPS | KMOD_GUI, 1, 0},  // locks and the logo key are no modifiers here
+      {KMOD_NONE, 2, PointerDouble},
+      {KMOD_LALT, 3, PointerAlt | PointerDouble},
+  };
+  for (const ModCase& c : cases)
+    EXPECT_EQ(PointerModsOf(c.KeyMod, c.Clicks), c.Mods) << c.KeyMod << " " << c.Clicks;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "editor/MapView.h"
 #include "editor/PointerPaint.h"
+#include "editor/Tools.h"
 #include "editor/Undo.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
@@ -35,6 +36,60 @@ void ShowMapTitle() {
 }
 
 namespace {
+// The corner that the tools' keys draw to the cursor from; -1 until marked.
+int16_t MarkX = -1, MarkY = -1;
+
+// A tool's key: the cells between the mark and the cursor (or at the cursor)
+// as one stroke, the box left on the cursor.
+void KeyShape(Shape shape) {
+  bool fromMark = shape != Shape::Fill && shape != Shape::Stamp;
+  if (fromMark && MarkX < 0) return;
+  if (shape == Shape::Stamp && Stamp.Width == 0) return;
+  PlanShape(shape, MarkX, MarkY, CursorX, CursorY, BrushCodes[Brush]);
+  ApplyPlan(CursorX, CursorY);
+}
+
+void TakeToolCode(uint8_t code) {
+  switch (code) {
+    case MarkCode:
+      MarkX = CursorX, MarkY = CursorY;
+      break;
+    case LineCode:
+      KeyShape(Shape::Line);
+      break;
+    case RectangleCode:
+      KeyShape(Shape::Rectangle);
+      break;
+    case FilledRectangleCode:
+      KeyShape(Shape::FilledRectangle);
+      break;
+    case FillCode:
+      KeyShape(Shape::Fill);
+      break;
+    case PlaceCode:
+      KeyShape(Shape::Stamp);
+      break;
+    case CopyCode:
+    case CutCode:
+      if (MarkX >= 0) CopyToStamp(MarkX, MarkY, CursorX, CursorY, code == CutCode);
+      break;
+    case FlipLeftRightCode:
+      FlipStamp(true, false);
+      break;
+    case FlipTopBottomCode:
+      FlipStamp(false, true);
+      break;
+    case HalfTurnCode:
+      FlipStamp(true, true);
+      break;
+    case MirrorCode:
+      CycleMirror();
+      break;
+    default:
+      break;
+  }
+}
+
 // One key code through the key table.
 void TakeKeyCode(uint8_t code, bool& QuitRequested, bool& ContinuousPaint) {
   switch (code) {
@@ -78,7 +133,7 @@ void TakeKeyCode(uint8_t code, bool& QuitRequested, bool& ContinuousPaint) {
       Brush = BrushDoor;
       break;
     case ' ':
-      PaintCellInStroke(CursorX, CursorY, Brush);
+      PaintMirrored(CursorX, CursorY, Brush);
       break;
     case 'z':
       ContinuousPaint = true;
@@ -107,6 +162,24 @@ void TakeKeyCode(uint8_t code, bool& QuitRequested, bool& ContinuousPaint) {
       else
         RedoStep();
       break;
+    case MarkCode:
+    case LineCode:
+    case RectangleCode:
+    case FilledRectangleCode:
+    case FillCode:
+    case PlaceCode:
+    case CopyCode:
+    case CutCode:
+    case FlipLeftRightCode:
+    case FlipTopBottomCode:
+    case HalfTurnCode:
+    case MirrorCode:
+      // As undo: the stroke going on ends first.
+      ContinuousPaint = false;
+      EndDrag();
+      EndStroke();
+      TakeToolCode(code);
+      break;
     default:
       break;
   }
@@ -121,15 +194,18 @@ void EditLoop() {
   bool ContinuousPaint = false;
   ClearUndo();
   EndDrag();
+  MarkX = MarkY = -1;
   do {
     // NextInput waits for the key (or pointer event) itself; nothing happens
     // between codes, so this is the same as polling KeyAvailable first.
     InputEvent input = NextInput();
     if (input.Kind == InputKind::Key) {
+      // A key takes a shape's preview away first; Esc does only that.
+      if (Previewing()) EndDrag();
       TakeKeyCode(input.Code, QuitRequested, ContinuousPaint);
-      if (ContinuousPaint) PaintCellInStroke(CursorX, CursorY, Brush);
+      if (ContinuousPaint) PaintMirrored(CursorX, CursorY, Brush);
     } else {
-      TakePointer(input);  // no key code: no paint of the loop
+      TakePointer(input, ContinuousPaint);  // no key code: no paint of the loop
     }
     if (!ContinuousPaint && !Dragging()) EndStroke();
     ShowMapTitle();
@@ -150,8 +226,9 @@ void ResetProgram() {
   // map
   ResetMapModel();
   // editor
-  ClearUndo();
-  EndDrag();
+  SetUndoStepLimit(UndoStepLimit);  // and no history
+  ResetPointer();
+  ResetTools();
 }
 
 void ProgramMain(std::string_view mapFile, MapStart start) {

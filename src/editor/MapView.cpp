@@ -124,6 +124,10 @@ void DrawCell(int16_t x, int16_t y) {
   DrawGlyph(x * CellSize, y * CellSize, Map[y][x]);
 }
 
+void DrawCellAs(int16_t x, int16_t y, uint8_t code) {
+  DrawGlyph(x * CellSize, y * CellSize, code);
+}
+
 void DrawLegend() {
   for (const LegendEntry& entry : Legend) {
     if (entry.Colour >= 0) SetColor(entry.Colour);

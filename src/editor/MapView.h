@@ -7,6 +7,9 @@
 constexpr int CellSize = 10;
 
 void DrawCell(int16_t x, int16_t y);
+// Draws cell (x, y) as DrawCell would if it held `code`, leaving Map as it
+// is: the previews of the drawing tools.
+void DrawCellAs(int16_t x, int16_t y, uint8_t code);
 // Clears the surface, draws every cell and the legend: the pixels and the
 // drawing state of ClearDevice, DrawCell over every cell row by row, then
 // DrawLegend, in less time.

@@ -4,12 +4,14 @@
 // for lack of room before the step limit.
 #include "editor/Undo.h"
 
+#include <algorithm>
+
 #include "editor/MapView.h"
 #include "map/MapModel.h"
 
 namespace {
 constexpr int MapCells = MapWidth * MapHeight;
-constexpr long PoolSize = static_cast<long>(UndoStepLimit) * MapCells;
+constexpr long PoolCapacity = static_cast<long>(UndoStepLimit) * MapCells;
 
 struct Change {
   uint16_t Cell;  // y * MapWidth + x
@@ -25,15 +27,17 @@ struct Step {
   long Start;  // first change in Pool, counted without wrapping
   int Count;
 };
-Change Pool[PoolSize];
+Change Pool[PoolCapacity];
 Step Steps[UndoStepLimit];
+int StepLimit = UndoStepLimit;  // steps kept, and room for each in the pool
+long PoolSize = PoolCapacity;
 // Step numbers counted without wrapping: [First, Current) can be undone,
 // [Current, Last) redone. PoolTop is where the next step's changes go.
 long First = 0, Current = 0, Last = 0;
 long PoolTop = 0;
 
 Step& StepAt(long number) {
-  return Steps[number % UndoStepLimit];
+  return Steps[number % StepLimit];
 }
 
 void Restore(const Step& step, bool forwards) {
@@ -59,9 +63,14 @@ void ClearUndo() {
   PoolTop = 0;
 }
 
-void PaintCellInStroke(int16_t x, int16_t y, int16_t brush) {
-  CellCode before = Map[y][x];
-  PaintCell(x, y, brush);
+void SetUndoStepLimit(int steps) {
+  StepLimit = steps < 1 ? 1 : steps > UndoStepLimit ? UndoStepLimit : steps;
+  PoolSize = static_cast<long>(StepLimit) * MapCells;
+  ClearUndo();
+}
+
+namespace {
+void Record(int16_t x, int16_t y, CellCode before) {
   CellCode after = Map[y][x];
   if (after == before) return;
   int cell = y * MapWidth + x;
@@ -72,16 +81,36 @@ void PaintCellInStroke(int16_t x, int16_t y, int16_t brush) {
     OpenSlot[cell] = ++OpenCount;
   }
 }
+}  // namespace
+
+void PaintCellInStroke(int16_t x, int16_t y, int16_t brush) {
+  CellCode before = Map[y][x];
+  PaintCell(x, y, brush);
+  Record(x, y, before);
+}
+
+void StoreCodeInStroke(int16_t x, int16_t y, CellCode code) {
+  CellCode before = Map[y][x];
+  Map[y][x] = code;
+  DrawCell(x, y);
+  Record(x, y, before);
+}
 
 void EndStroke() {
-  int count = OpenCount, changed = 0;
-  DropOpenStroke();
-  for (int i = 0; i < count; ++i)
+  int changed = 0;
+  for (int i = 0; i < OpenCount; ++i) {
+    OpenSlot[Open[i].Cell] = 0;
     if (Open[i].Before != Open[i].After) Open[changed++] = Open[i];
+  }
+  OpenCount = 0;
   if (changed == 0) return;  // painted back to what it was, or nothing at all
-  if (Current - First == UndoStepLimit) ++First;
+  if (Current - First == StepLimit) ++First;
   StepAt(Current) = {PoolTop, changed};
-  for (int i = 0; i < changed; ++i) Pool[(PoolTop + i) % PoolSize] = Open[i];
+  // Into the ring in at most two runs: up to its end, then from its start.
+  long at = PoolTop % PoolSize;
+  long first = changed < PoolSize - at ? changed : PoolSize - at;
+  std::copy(Open, Open + first, Pool + at);
+  std::copy(Open + first, Open + changed, Pool);
   PoolTop += changed;
   Last = ++Current;  // the undone steps cannot come back after a new one
 }

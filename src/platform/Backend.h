@@ -27,12 +27,13 @@ extern const uint32_t PaletteRgb[16];
 // Key codes and pointer events waiting in order. A key without a character
 // is pushed as 0 and then its scan code.
 void PushKeyCode(uint8_t code);
-void PushPointerEvent(InputKind kind, int16_t x, int16_t y);  // frame pixels
-void DropWaitingKeys();                                       // and the pointer events with them
-void DropWaitingPointerEvents();                              // when no key code waits behind them
-bool KeysWaiting();                                           // a key code waits
-bool InputWaiting();                                          // a key code or a pointer event waits
-uint8_t PopKeyCode();  // the next key code; pointer events before it are dropped
+// At frame pixel (x, y), with the modifiers held (PointerShift, ...).
+void PushPointerEvent(InputKind kind, int16_t x, int16_t y, uint8_t mods = 0);
+void DropWaitingKeys();           // and the pointer events with them
+void DropWaitingPointerEvents();  // when no key code waits behind them
+bool KeysWaiting();               // a key code waits
+bool InputWaiting();              // a key code or a pointer event waits
+uint8_t PopKeyCode();             // the next key code; pointer events before it are dropped
 
 // Set when Ctrl-Break, an interrupt signal or the window's close button
 // arrives; acted on by CheckBreak().

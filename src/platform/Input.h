@@ -5,18 +5,29 @@
 #include <cstdint>
 
 enum class InputKind : uint8_t {
-  Key,          // Code holds the key code
-  LeftPress,    // the left button went down at (X, Y)
-  LeftMove,     // the pointer moved to (X, Y) with the left button held
-  LeftRelease,  // the left button came up at (X, Y)
-  RightPress,   // the right button went down at (X, Y)
+  Key,            // Code holds the key code
+  LeftPress,      // the left button went down at (X, Y)
+  LeftMove,       // the pointer moved to (X, Y) with the left button held
+  LeftRelease,    // the left button came up at (X, Y)
+  RightPress,     // the right button went down at (X, Y)
+  MiddlePress,    // the middle button went down at (X, Y)
+  MiddleMove,     // the pointer moved to (X, Y) with the middle button held
+  MiddleRelease,  // the middle button came up at (X, Y)
 };
+
+// What a pointer event's Mods holds: the modifier keys held at the event,
+// and for a press whether it was the second click of a double-click.
+constexpr uint8_t PointerShift = 1;
+constexpr uint8_t PointerCtrl = 2;
+constexpr uint8_t PointerAlt = 4;
+constexpr uint8_t PointerDouble = 8;
 
 // X and Y are frame pixels (0..639, 0..479 on the picture; beyond it on the
 // black bands around the picture or outside the window).
 struct InputEvent {
   InputKind Kind = InputKind::Key;
   uint8_t Code = 0;
+  uint8_t Mods = 0;  // pointer events: PointerShift | PointerCtrl | ...
   int16_t X = 0, Y = 0;
 };
 

@@ -40,9 +40,10 @@ void PushKeyCode(uint8_t code) {
   Push(key);
 }
 
-void PushPointerEvent(InputKind kind, int16_t x, int16_t y) {
+void PushPointerEvent(InputKind kind, int16_t x, int16_t y, uint8_t mods) {
   InputEvent pointer;
   pointer.Kind = kind;
+  pointer.Mods = mods;
   pointer.X = x;
   pointer.Y = y;
   Push(pointer);

@@ -16,6 +16,8 @@ struct Action {
   std::vector<int> Codes;            // key codes that the xdotool command gives
   int PointerX = -1, PointerY = -1;  // where the pointer is afterwards, in the window
   bool LeftHeld = false;             // and whether the left button is down
+  bool MiddleHeld = false;           // and the middle one
+  uint8_t Mods = 0;                  // the modifiers the twin's pointer events carry
 };
 using Actions = std::vector<Action>;
 
@@ -62,10 +64,50 @@ Actions Click(int x, int y, const Scaled& s = {}) {
 Action RightClick(int x, int y, const Scaled& s = {}) {
   return MoveTo(x, y, false, {"click", "3"}, InputKind::RightPress, s.Frame(x, y));
 }
+// The middle button, as the left one above.
+Action MiddleDown(int x, int y) {
+  Action a = MoveTo(x, y, false, {"mousedown", "2"}, InputKind::MiddlePress, {x, y});
+  a.MiddleHeld = true;
+  return a;
+}
+Action MiddleDrag(int x, int y) {
+  Action a = MoveTo(x, y, false, {}, InputKind::MiddleMove, {x, y});
+  a.MiddleHeld = true;
+  return a;
+}
+Action MiddleUp(int x, int y) {
+  return MoveTo(x, y, false, {"mouseup", "2"}, InputKind::MiddleRelease, {x, y});
+}
+
+// Pointer actions done while modifier keys are held: the keys go down before
+// them and up after them, and the twin's events carry `mods`.
+Action KeyDown(const char* keys) {
+  Action a;
+  a.Xdo = {"keydown", keys};
+  return a;
+}
+Action KeyUp(const char* keys) {
+  Action a;
+  a.Xdo = {"keyup", keys};
+  return a;
+}
+std::vector<Action> Holding(const char* keys, uint8_t mods, std::vector<Action> actions) {
+  for (Action& a : actions) a.Mods = mods;
+  actions.insert(actions.begin(), KeyDown(keys));
+  actions.push_back(KeyUp(keys));
+  return actions;
+}
+
 Action CtrlKey(const char* key, int code) {
   Action a;
   a.Xdo = {"key", "--clearmodifiers", key};
   a.Codes = {code};
+  return a;
+}
+
+Action AltKey(const char* key, int scanCode) {
+  Action a = CtrlKey(key, 0);
+  a.Codes.push_back(scanCode);
   return a;
 }
 
@@ -82,7 +124,7 @@ TwinResult RunTwinActions(const Actions& actions, const char* savedName = nullpt
     for (const Key& key : a.Typed)
       for (int code : key.Codes) HeadlessKeys({code});
     for (int code : a.Codes) HeadlessKeys({code});
-    for (const auto& [kind, at] : a.Pointer) HeadlessPointer(kind, at.first, at.second);
+    for (const auto& [kind, at] : a.Pointer) HeadlessPointer(kind, at.first, at.second, a.Mods);
   }
   TwinResult result;
   result.Code = HeadlessRun(+[] { ProgramMain(); });
@@ -122,7 +164,9 @@ class MouseWindowTest : public WindowTest {
       int rootX, rootY, x, y;
       unsigned mask = 0;
       XQueryPointer(dpy, Win, &root, &child, &rootX, &rootY, &x, &y, &mask);
-      if (x == a.PointerX && y == a.PointerY && ((mask & Button1Mask) != 0) == a.LeftHeld) return;
+      if (x == a.PointerX && y == a.PointerY && ((mask & Button1Mask) != 0) == a.LeftHeld &&
+          ((mask & Button2Mask) != 0) == a.MiddleHeld)
+        return;
       ASSERT_LT(Clock::now(), deadline)
           << "the pointer did not get to (" << a.PointerX << ", " << a.PointerY << ")";
       Pause(5);
@@ -192,6 +236,59 @@ TEST_F(MouseWindowTest, PaintingPickingAndUndoShowLikeTheTwin) {
   ASSERT_NO_FATAL_FAILURE(Do(more));
   ExpectWindowShows(after.Screen, "undo, redo and an undo of continuous painting");
   ExpectSavedLikeTheTwin(actions + more);
+}
+
+// The drawing tools by the pointer: each gesture with its modifiers held
+// through XTest, the preview while the button is held, the shape after the
+// release, and a cancelled line that leaves no trace.
+TEST_F(MouseWindowTest, ShapesByThePointerWithModifiersShowLikeTheTwin) {
+  const Key Esc{XK_Escape, {27}};
+  std::vector<std::pair<const char*, Actions>> stages = {
+      {"the start", {Typed(Type("\r2"))}},
+      {"a line held",
+       Holding("shift", PointerShift, {Down(Mid(3), Mid(3)), Drag(Mid(20), Mid(9))})},
+      {"the line drawn", {KeyDown("shift"), Up(Mid(20), Mid(9)), KeyUp("shift")}},
+      {"a rectangle held",
+       Holding("ctrl", PointerCtrl, {Down(Mid(25), Mid(5)), Drag(Mid(38), Mid(14))})},
+      {"the rectangle drawn", {KeyDown("ctrl"), Up(Mid(38), Mid(14)), KeyUp("ctrl")}},
+      {"a filled rectangle",
+       Actions{Typed(Type("5"))} +
+           Holding("ctrl+shift", PointerCtrl | PointerShift,
+                   {Down(Mid(40), Mid(30)), Drag(Mid(44), Mid(33)), Up(Mid(44), Mid(33))})},
+      {"a fill", Actions{Typed(Type("6"))} + Holding("alt", PointerAlt, Click(Mid(30), Mid(9)))},
+      {"a selection held", {MiddleDown(Mid(24), Mid(4)), MiddleDrag(Mid(39), Mid(15))}},
+      {"the selection copied", {MiddleUp(Mid(39), Mid(15))}},
+      {"the stamp held", Holding("shift", PointerShift,
+                                 {MiddleDown(Mid(10), Mid(20)), MiddleDrag(Mid(12), Mid(30))})},
+      {"the stamp placed", {KeyDown("shift"), MiddleUp(Mid(12), Mid(30)), KeyUp("shift")}},
+      {"a cut", Holding("ctrl", PointerCtrl,
+                        {MiddleDown(Mid(41), Mid(29)), MiddleDrag(Mid(43), Mid(31)),
+                         MiddleUp(Mid(43), Mid(31))})},
+      {"a line cancelled with Esc",
+       Holding("shift", PointerShift, {Down(Mid(50), Mid(2)), Drag(Mid(60), Mid(12))}) +
+           Actions{Typed({Esc}), Up(Mid(60), Mid(12))}},
+      {"a line cancelled off the map",
+       Holding("shift", PointerShift,
+               {Down(Mid(52), Mid(4)), Drag(Mid(60), Mid(12)), Up(Mid(30), 450)})},
+      {"an undo and a line by the keys",
+       {CtrlKey("ctrl+z", 26), CtrlKey("ctrl+k", 11), Typed({Right, Right, Right, xwindow::Down}),
+        CtrlKey("ctrl+l", 12)}},
+      // Alt+E gives 0 and then 18, the code of Ctrl+R.
+      {"a rectangle by Alt+E",
+       {Typed({xwindow::Down, xwindow::Down}), AltKey("alt+e", 18), CtrlKey("ctrl+w", 23),
+        CtrlKey("ctrl+g", 7)}},
+  };
+  ASSERT_NO_FATAL_FAILURE(Launch(true));
+  Actions done;
+  for (const auto& [what, actions] : stages) {
+    done = done + actions;
+    TwinResult twin = RunTwinActions(done);
+    ASSERT_EQ(twin.Code, HeadlessKeysRanOut) << what;
+    ASSERT_NO_FATAL_FAILURE(Do(actions));
+    ExpectWindowShows(twin.Screen, what);
+    if (HasFailure()) return;
+  }
+  ExpectSavedLikeTheTwin(done);
 }
 
 // Window sizes that fit the X screen (1280 x 1024), with how they show the

@@ -56,9 +56,10 @@ extern void (*HeadlessOnDescriptorWait)();
 void HeadlessType(std::string_view text);
 // Appends script entries as they stand (codes, 0 + scan codes, markers).
 void HeadlessKeys(std::initializer_list<int> codes);
-// Appends a pointer event at frame pixel (x, y), in order with the keys. The
-// window gives moves only while the left button is held, and gives no
-// release of the right button; scripts keep to that.
-void HeadlessPointer(InputKind kind, int x, int y);
+// Appends a pointer event at frame pixel (x, y) with the modifiers `mods`
+// (PointerShift, ...), in order with the keys. The window gives moves only
+// while the left or middle button is held, and gives no release of the right
+// button; scripts keep to that.
+void HeadlessPointer(InputKind kind, int x, int y, uint8_t mods = 0);
 // Runs a body (usually ProgramMain) and returns its exit code.
 int HeadlessRun(void (*body)());

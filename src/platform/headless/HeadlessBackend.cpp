@@ -57,7 +57,7 @@ void Feed() {
     if (entry.Code == ScriptIdle && InputWaiting()) return;
     Twin.Script.pop_front();
     if (entry.Pointer)
-      PushPointerEvent(entry.Event.Kind, entry.Event.X, entry.Event.Y);
+      PushPointerEvent(entry.Event.Kind, entry.Event.X, entry.Event.Y, entry.Event.Mods);
     else if (entry.Code == ScriptBreak)
       BreakPending = 1;
     else if (entry.Code >= 0)
@@ -104,9 +104,10 @@ void HeadlessKeys(std::initializer_list<int> codes) {
   for (int c : codes) Twin.Script.push_back({c});
 }
 
-void HeadlessPointer(InputKind kind, int x, int y) {
+void HeadlessPointer(InputKind kind, int x, int y, uint8_t mods) {
   ScriptEntry entry{0, true};
   entry.Event.Kind = kind;
+  entry.Event.Mods = mods;
   entry.Event.X = static_cast<int16_t>(x);
   entry.Event.Y = static_cast<int16_t>(y);
   Twin.Script.push_back(entry);

@@ -170,7 +170,11 @@ void HandleEvent(const SDL_Event& e) {
   // Text that is a key's own arrives right behind its key press.
   if (e.type != SDL_TEXTINPUT && e.type != SDL_KEYDOWN) DropNextText = false;
   switch (e.type) {
+    case SDL_KEYUP:
+      NoteKeyModifiers(e.key.keysym.mod);
+      break;
     case SDL_KEYDOWN:
+      NoteKeyModifiers(e.key.keysym.mod);
       if (IsFullscreenKey(e.key.keysym)) {
         if (!e.key.repeat) ToggleFullscreen();
         DropNextText = true;
@@ -182,6 +186,8 @@ void HandleEvent(const SDL_Event& e) {
       TextTyped(e.text.text);
       break;
     case SDL_WINDOWEVENT:
+      // Keys released while another window has the focus come to nobody.
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) NoteKeyModifiers(KMOD_NONE);
       WindowEvent(e.window);
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -245,7 +251,7 @@ void OpenPlatform(const WindowSettings& settings) {
   if (!OpenPresent(Window)) CannotOpenWindow();
 
   // The wheel is of no use, and the pointer's motion only while the left
-  // button paints; their events would only wake the waits.
+  // or middle button drags; their events would only wake the waits.
   SDL_EventState(SDL_MOUSEWHEEL, SDL_IGNORE);
   StartPointer();
   SDL_StartTextInput();

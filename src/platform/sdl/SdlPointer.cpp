@@ -19,10 +19,13 @@ int16_t ToInt16(long v) {
 }
 
 bool LeftHeld = false;
+bool MiddleHeld = false;
+uint16_t KeyMod = 0;  // of the last key event taken
 
 // SDL's event filter: runs as each event is queued, and drops it on 0.
 int PassEvent(void*, SDL_Event* e) {
-  return e->type != SDL_MOUSEMOTION || (e->motion.state & SDL_BUTTON_LMASK) || LeftHeld;
+  return e->type != SDL_MOUSEMOTION || (e->motion.state & (SDL_BUTTON_LMASK | SDL_BUTTON_MMASK)) ||
+         LeftHeld || MiddleHeld;
 }
 }  // namespace
 
@@ -67,18 +70,62 @@ bool PointerInputOf(const SDL_Event& e, bool& leftHeld, InputKind& kind) {
   }
 }
 
+bool MiddleInputOf(const SDL_Event& e, bool& middleHeld, InputKind& kind) {
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button != SDL_BUTTON_MIDDLE) return false;
+      middleHeld = true;
+      kind = InputKind::MiddlePress;
+      return true;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button != SDL_BUTTON_MIDDLE || !middleHeld) return false;
+      middleHeld = false;
+      kind = InputKind::MiddleRelease;
+      return true;
+    case SDL_MOUSEMOTION:
+      if (!middleHeld) return false;
+      if (!(e.motion.state & SDL_BUTTON_MMASK)) {  // the release went elsewhere
+        middleHeld = false;
+        kind = InputKind::MiddleRelease;
+        return true;
+      }
+      kind = InputKind::MiddleMove;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool PointerInputOf(const SDL_Event& e, bool& leftHeld, bool& middleHeld, InputKind& kind) {
+  return PointerInputOf(e, leftHeld, kind) || MiddleInputOf(e, middleHeld, kind);
+}
+
+uint8_t PointerModsOf(uint16_t keyMod, int clicks) {
+  uint8_t mods = 0;
+  if (keyMod & KMOD_SHIFT) mods |= PointerShift;
+  if (keyMod & KMOD_CTRL) mods |= PointerCtrl;
+  if (keyMod & KMOD_ALT) mods |= PointerAlt;
+  if (clicks >= 2) mods |= PointerDouble;
+  return mods;
+}
+
+void NoteKeyModifiers(uint16_t keyMod) {
+  KeyMod = keyMod;
+}
+
 void StartPointer() {
   SDL_SetEventFilter(PassEvent, nullptr);
 }
 
 bool TakePointerEvent(const SDL_Event& e) {
   InputKind kind;
-  if (!PointerInputOf(e, LeftHeld, kind)) return false;
+  if (!PointerInputOf(e, LeftHeld, MiddleHeld, kind)) return false;
   int x = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
   int y = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
   int winW = 0, winH = 0, drawW = PictureWidth, drawH = PictureHeight;
   PresentedArea(winW, winH, drawW, drawH);
   FramePoint p = WindowToFrame(x, y, winW, winH, drawW, drawH);
-  PushPointerEvent(kind, p.X, p.Y);
+  int clicks = e.type == SDL_MOUSEBUTTONDOWN ? e.button.clicks : 0;
+  PushPointerEvent(kind, p.X, p.Y, PointerModsOf(KeyMod, clicks));
   return true;
 }

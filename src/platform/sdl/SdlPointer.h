@@ -23,9 +23,21 @@ FramePoint WindowToFrame(int x, int y, int winW, int winH, int drawW, int drawH)
 // `leftHeld` tracks from event to event; a move that shows the button up
 // ends the drag as a release would. Other buttons give nothing.
 bool PointerInputOf(const SDL_Event& e, bool& leftHeld, InputKind& kind);
+// The same for the middle button: press, move while held, release.
+bool MiddleInputOf(const SDL_Event& e, bool& middleHeld, InputKind& kind);
+// Both: a move with both buttons held is the left button's.
+bool PointerInputOf(const SDL_Event& e, bool& leftHeld, bool& middleHeld, InputKind& kind);
 
-// Keeps the pointer's motion out of SDL's event queue unless the left button
-// is held, so that a pointer moving over an idle window wakes nothing. Each
+// The pointer events' modifiers for SDL's modifier state, and for a press
+// the number of clicks SDL counted (2 or more: a double-click).
+uint8_t PointerModsOf(uint16_t keyMod, int clicks);
+// Notes the modifier state of a key event. Mouse events take the state of
+// the last key event before them, so that a modifier released while events
+// still wait does not change what the earlier ones meant.
+void NoteKeyModifiers(uint16_t keyMod);
+
+// Keeps the pointer's motion out of SDL's event queue unless the left or
+// middle button is held, so that a pointer moving over an idle window wakes nothing. Each
 // motion is judged by the buttons held when it happened, so none of a drag
 // is lost however many events wait.
 void StartPointer();
