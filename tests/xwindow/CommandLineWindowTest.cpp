@@ -159,71 +159,14 @@ class ScreenTest : public ::testing::Test {
     Servant.Attach(Server.Dpy);
     WriteFileBytes(Dir.Path + "/map.txt", SampleMap());
     ASSERT_TRUE(Real.Start(Dir.Path, Server.Name, args)) << "cannot start " VURN_PROGRAM;
-    // Only a window that shows something counts: the renderer may replace
-    // the first window by a new one before it draws.
-    auto deadline = DeadlineIn(PatienceMs);
-    for (;;) {
-      Servant.Serve();
-      XErrors = 0;
-      Win = FindTitled(Server.Dpy, DefaultRootWindow(Server.Dpy));
-      XWindowAttributes at{};
-      if (Win && XGetWindowAttributes(Server.Dpy, Win, &at) && at.map_state == IsViewable &&
-          !XErrors && at.width <= DisplayWidth(Server.Dpy, 0) &&
-          at.height <= DisplayHeight(Server.Dpy, 0)) {
-        Picture seen;
-        if (GrabWindow(Server.Dpy, Win, seen, at.width, at.height) && !XErrors &&
-            std::any_of(seen.begin(), seen.end(), [](uint32_t p) { return p != 0; }))
-          break;
-      } else if (Win && at.map_state == IsViewable && !XErrors) {
-        break;  // larger than the screen: its pixels cannot all be read
-      }
-      ASSERT_FALSE(Real.HasEnded()) << "the program ended; stdout: " << Real.Stdout;
-      ASSERT_LT(Clock::now(), deadline) << "no viewable window that shows a picture";
-      Pause(PollMs);
-    }
-    int rootX, rootY;
-    Window child;
-    XTranslateCoordinates(Server.Dpy, Win, DefaultRootWindow(Server.Dpy), 10, 10, &rootX, &rootY,
-                          &child);
-    XTestFakeMotionEvent(Server.Dpy, DefaultScreen(Server.Dpy), rootX, rootY, CurrentTime);
-    XSetInputFocus(Server.Dpy, Win, RevertToPointerRoot, CurrentTime);
-    XSync(Server.Dpy, False);
+    ASSERT_NO_FATAL_FAILURE(AwaitShownWindow(Server.Dpy, Real, Win, [&] { Servant.Serve(); }));
+    FocusWindow(Server.Dpy, Win, 10, 10);
   }
 
-  void PressKey(KeySym sym, KeySym held = 0) {
-    Display* dpy = Server.Dpy;
-    KeyCode code = XKeysymToKeycode(dpy, sym), holdCode = held ? XKeysymToKeycode(dpy, held) : 0;
-    if (holdCode) XTestFakeKeyEvent(dpy, holdCode, True, KeyGapMs);
-    XTestFakeKeyEvent(dpy, code, True, KeyGapMs);
-    XTestFakeKeyEvent(dpy, code, False, 0);
-    if (holdCode) XTestFakeKeyEvent(dpy, holdCode, False, 0);
-    XSync(dpy, False);
-  }
+  void PressKey(KeySym sym, KeySym held = 0) { PressKeySym(Server.Dpy, sym, held); }
 
-  // Waits until the drawing area is width x height and shows the frame
-  // placed in it. Of a window larger than the screen, whose pixels cannot
-  // all be read, only the size counts.
   void ExpectShows(const Picture& frame, int width, int height, const char* after) {
-    bool readable = width <= DisplayWidth(Server.Dpy, 0) && height <= DisplayHeight(Server.Dpy, 0);
-    Picture want = Placed(frame, width, height), got;
-    XWindowAttributes at{};
-    auto deadline = DeadlineIn(PatienceMs);
-    for (;;) {
-      Servant.Serve();
-      XErrors = 0;
-      // The renderer may replace the first window by a new one.
-      if (Window found = FindTitled(Server.Dpy, DefaultRootWindow(Server.Dpy))) Win = found;
-      if (XGetWindowAttributes(Server.Dpy, Win, &at) && !XErrors && at.map_state == IsViewable &&
-          at.width == width && at.height == height) {
-        if (!readable) return;
-        if (GrabWindow(Server.Dpy, Win, got, width, height) && !XErrors && got == want) return;
-      }
-      if (Clock::now() >= deadline || Real.HasEnded()) break;
-      Pause(PollMs);
-    }
-    ADD_FAILURE() << "after " << after << " the window is " << at.width << " x " << at.height
-                  << ", wanted " << width << " x " << height << "; " << DifferingPixels(got, want)
-                  << " pixels differ from the frame placed in it";
+    ExpectPlacedFrame(Server.Dpy, Real, Win, frame, width, height, after, [&] { Servant.Serve(); });
   }
 };
 

@@ -129,67 +129,14 @@ class FullscreenWindowSizeTest : public ::testing::TestWithParam<ManagerCase> {
     }
     WriteFileBytes(Dir.Path + "/map.txt", SampleMap());
     ASSERT_TRUE(Real.Start(Dir.Path, Server.Name)) << "cannot start " VURN_PROGRAM;
-    auto deadline = DeadlineIn(PatienceMs);
-    std::string seenLast = "no window with the program's title";
-    for (;;) {
-      XErrors = 0;
-      Win = FindTitled(Server.Dpy, DefaultRootWindow(Server.Dpy));
-      XWindowAttributes at{};
-      if (Win && XGetWindowAttributes(Server.Dpy, Win, &at) && at.map_state == IsViewable &&
-          !XErrors) {
-        Picture seen;
-        GrabWindow(Server.Dpy, Win, seen, at.width, at.height);
-        if (!XErrors && std::any_of(seen.begin(), seen.end(), [](uint32_t p) { return p != 0; }))
-          break;
-        seenLast = "a " + std::to_string(at.width) + " x " + std::to_string(at.height) +
-                   (XErrors ? " window that cannot be read" : " window, all black");
-      }
-      ASSERT_FALSE(Real.HasEnded()) << "the program ended; stdout: " << Real.Stdout;
-      ASSERT_LT(Clock::now(), deadline)
-          << "no viewable window that shows a picture; last seen: " << seenLast;
-      Pause(PollMs);
-    }
-    Focus();
+    ASSERT_NO_FATAL_FAILURE(AwaitShownWindow(Server.Dpy, Real, Win));
+    FocusWindow(Server.Dpy, Win, 10, 10);
   }
 
-  void Focus() {
-    int rootX, rootY;
-    Window child;
-    XTranslateCoordinates(Server.Dpy, Win, DefaultRootWindow(Server.Dpy), 10, 10, &rootX, &rootY,
-                          &child);
-    XTestFakeMotionEvent(Server.Dpy, DefaultScreen(Server.Dpy), rootX, rootY, CurrentTime);
-    XSetInputFocus(Server.Dpy, Win, RevertToPointerRoot, CurrentTime);
-    XSync(Server.Dpy, False);
-  }
+  void PressKey(KeySym sym, KeySym held = 0) { PressKeySym(Server.Dpy, sym, held); }
 
-  void PressKey(KeySym sym, KeySym held = 0) {
-    Display* dpy = Server.Dpy;
-    KeyCode code = XKeysymToKeycode(dpy, sym), holdCode = held ? XKeysymToKeycode(dpy, held) : 0;
-    if (holdCode) XTestFakeKeyEvent(dpy, holdCode, True, KeyGapMs);
-    XTestFakeKeyEvent(dpy, code, True, KeyGapMs);
-    XTestFakeKeyEvent(dpy, code, False, 0);
-    if (holdCode) XTestFakeKeyEvent(dpy, holdCode, False, 0);
-    XSync(dpy, False);
-  }
-
-  // Waits until the window is width x height and shows the frame placed in it.
   void ExpectShows(const Picture& frame, int width, int height, const char* after) {
-    Picture want = Placed(frame, width, height), got;
-    XWindowAttributes at{};
-    auto deadline = DeadlineIn(PatienceMs);
-    for (;;) {
-      XErrors = 0;
-      if (Window found = FindTitled(Server.Dpy, DefaultRootWindow(Server.Dpy))) Win = found;
-      if (XGetWindowAttributes(Server.Dpy, Win, &at) && !XErrors && at.map_state == IsViewable &&
-          at.width == width && at.height == height) {
-        if (GrabWindow(Server.Dpy, Win, got, width, height) && !XErrors && got == want) return;
-      }
-      if (Clock::now() >= deadline || Real.HasEnded()) break;
-      Pause(PollMs);
-    }
-    ADD_FAILURE() << "after " << after << " the window is " << at.width << " x " << at.height
-                  << ", wanted " << width << " x " << height << "; " << DifferingPixels(got, want)
-                  << " pixels differ from the frame placed in it";
+    ExpectPlacedFrame(Server.Dpy, Real, Win, frame, width, height, after);
   }
 };
 

@@ -192,7 +192,7 @@ std::vector<Stretch> FindStretches(const std::vector<int16_t>& samples) {
 std::vector<int16_t> ReadCapture(const std::string& path) {
   std::string bytes = ReadFileBytes(path);
   std::vector<int16_t> samples(bytes.size() / 2);
-  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
   return samples;
 }
 

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 #include <string_view>
@@ -439,6 +440,85 @@ inline void WritePpm(const std::string& path, const Picture& picture, int width 
   }
 }
 
+// Waits until the program shows its window: titled, viewable and showing a
+// picture, for the renderer may replace the first window by a new one
+// before it draws. A window larger than the screen counts once viewable, as
+// its pixels cannot all be read. `serve`, if given, runs first in each round
+// (the stand-in for a window manager).
+inline void AwaitShownWindow(Display* dpy, Program& real, Window& win,
+                             const std::function<void()>& serve = {}) {
+  auto deadline = DeadlineIn(PatienceMs);
+  std::string seenLast = "no window with the program's title";
+  for (;;) {
+    if (serve) serve();
+    XErrors = 0;
+    win = FindTitled(dpy, DefaultRootWindow(dpy));
+    XWindowAttributes at{};
+    if (win && XGetWindowAttributes(dpy, win, &at) && at.map_state == IsViewable && !XErrors) {
+      if (at.width > DisplayWidth(dpy, 0) || at.height > DisplayHeight(dpy, 0)) return;
+      Picture seen;
+      if (GrabWindow(dpy, win, seen, at.width, at.height) && !XErrors &&
+          std::any_of(seen.begin(), seen.end(), [](uint32_t p) { return p != 0; }))
+        return;
+      seenLast = "a " + std::to_string(at.width) + " x " + std::to_string(at.height) +
+                 (XErrors ? " window that cannot be read" : " window, all black");
+    }
+    ASSERT_FALSE(real.HasEnded()) << "the program ended before showing its window; stdout: "
+                                  << real.Stdout;
+    ASSERT_LT(Clock::now(), deadline) << "no viewable window titled \"" << WindowTitle
+                                      << "\" that shows a picture; last seen: " << seenLast;
+    Pause(PollMs);
+  }
+}
+
+// Polls until the program's window is width x height and shows `frame`
+// placed in it; of a window larger than the screen, whose pixels cannot all
+// be read, only the size counts. The window is looked for again each round,
+// as the renderer may replace it; `serve`, if given, runs first.
+inline void ExpectPlacedFrame(Display* dpy, Program& real, Window& win, const Picture& frame,
+                              int width, int height, const char* after,
+                              const std::function<void()>& serve = {}) {
+  bool readable = width <= DisplayWidth(dpy, 0) && height <= DisplayHeight(dpy, 0);
+  Picture want = Placed(frame, width, height), got;
+  XWindowAttributes at{};
+  auto deadline = DeadlineIn(PatienceMs);
+  for (;;) {
+    if (serve) serve();
+    XErrors = 0;
+    if (Window found = FindTitled(dpy, DefaultRootWindow(dpy))) win = found;
+    if (XGetWindowAttributes(dpy, win, &at) && !XErrors && at.map_state == IsViewable &&
+        at.width == width && at.height == height) {
+      if (!readable) return;
+      if (GrabWindow(dpy, win, got, width, height) && !XErrors && got == want) return;
+    }
+    if (Clock::now() >= deadline || real.HasEnded()) break;
+    Pause(PollMs);
+  }
+  ADD_FAILURE() << "after " << after << " the window is " << at.width << " x " << at.height
+                << ", wanted " << width << " x " << height << "; " << DifferingPixels(got, want)
+                << " pixels differ from the frame placed in it";
+}
+
+// One key through XTest, with the modifier `held`, if any, around it.
+inline void PressKeySym(Display* dpy, KeySym sym, KeySym held = 0) {
+  KeyCode code = XKeysymToKeycode(dpy, sym), holdCode = held ? XKeysymToKeycode(dpy, held) : 0;
+  if (holdCode) XTestFakeKeyEvent(dpy, holdCode, True, KeyGapMs);
+  XTestFakeKeyEvent(dpy, code, True, KeyGapMs);
+  XTestFakeKeyEvent(dpy, code, False, 0);
+  if (holdCode) XTestFakeKeyEvent(dpy, holdCode, False, 0);
+  XSync(dpy, False);
+}
+
+// Puts the pointer at (x, y) in the window and gives it the keyboard focus.
+inline void FocusWindow(Display* dpy, Window win, int x, int y) {
+  int rootX, rootY;
+  Window child;
+  XTranslateCoordinates(dpy, win, DefaultRootWindow(dpy), x, y, &rootX, &rootY, &child);
+  XTestFakeMotionEvent(dpy, DefaultScreen(dpy), rootX, rootY, CurrentTime);
+  XSetInputFocus(dpy, win, RevertToPointerRoot, CurrentTime);
+  XSync(dpy, False);
+}
+
 inline std::string CurrentTestName() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string(info->test_suite_name()) + "." + info->name();
@@ -475,35 +555,13 @@ class WindowTest : public ::testing::Test {
   void Launch(bool withMap, const std::vector<std::string>& args = {},
               const std::vector<std::string>& env = {}) {
     if (withMap) WriteFileBytes(RealDir.Path + "/map.txt", SampleMap());
-    Display* dpy = Server.Dpy;
     ASSERT_TRUE(Real.Start(RealDir.Path, Server.Name, args, env)) << "cannot start " VURN_PROGRAM;
-    auto deadline = DeadlineIn(PatienceMs);
+    ASSERT_NO_FATAL_FAILURE(AwaitShownWindow(Server.Dpy, Real, Win));
     XWindowAttributes at{};
-    Picture seen;
-    auto showsSomething = [&] {
-      return std::any_of(seen.begin(), seen.end(), [](uint32_t p) { return p != 0; });
-    };
-    for (;;) {
-      XErrors = 0;
-      Win = FindTitled(dpy, DefaultRootWindow(dpy));
-      if (Win && XGetWindowAttributes(dpy, Win, &at) && at.map_state == IsViewable && !XErrors) {
-        ASSERT_EQ(at.width, Width) << "the window's drawing area should start 640 wide";
-        ASSERT_EQ(at.height, Height) << "the window's drawing area should start 480 high";
-        if (GrabWindow(dpy, Win, seen) && !XErrors && showsSomething()) break;
-      }
-      ASSERT_FALSE(Real.HasEnded())
-          << "the program ended before showing its window; stdout: " << Real.Stdout;
-      ASSERT_LT(Clock::now(), deadline)
-          << "no viewable window titled \"" << WindowTitle << "\" that shows a picture";
-      Pause(PollMs);
-    }
-    int rootX, rootY;
-    Window child;
-    XTranslateCoordinates(dpy, Win, DefaultRootWindow(dpy), Width / 2, Height / 2, &rootX, &rootY,
-                          &child);
-    XTestFakeMotionEvent(dpy, DefaultScreen(dpy), rootX, rootY, CurrentTime);
-    XSetInputFocus(dpy, Win, RevertToPointerRoot, CurrentTime);
-    XSync(dpy, False);
+    XGetWindowAttributes(Server.Dpy, Win, &at);
+    ASSERT_EQ(at.width, Width) << "the window's drawing area should start 640 wide";
+    ASSERT_EQ(at.height, Height) << "the window's drawing area should start 480 high";
+    FocusWindow(Server.Dpy, Win, Width / 2, Height / 2);
   }
 
   // Types keys through the X server; Shift goes down for shifted symbols.

@@ -28,6 +28,49 @@ TEST_F(WindowTest, EditsShowLikeTheTwin) {
   ExpectWindowShows(twin.Screen, "the edits");
 }
 
+// Whether the X server's Num Lock is on.
+bool NumLockOn(Display* dpy) {
+  unsigned state = 0;
+  XkbGetIndicatorState(dpy, XkbUseCoreKbd, &state);
+  Atom name = XInternAtom(dpy, "Num Lock", False);
+  int index = -1;
+  XkbGetNamedIndicator(dpy, name, &index, nullptr, nullptr, nullptr);
+  return index >= 0 && (state & (1u << index)) != 0;
+}
+
+// The keypad as the system types it, Num Lock seen through the text that the
+// key types: without Num Lock the 8 and 2 move the cursor as the arrows do;
+// with it they type their digits, here into the save dialog's prompts.
+TEST_F(WindowTest, TheKeypadMovesWithoutNumLockAndTypesDigitsWithIt) {
+  const Key NumLock{XK_Num_Lock, {}};
+  const Key KeypadUp{XK_KP_Up, {0, 72}}, KeypadDown{XK_KP_Down, {0, 80}};
+  const Key Keypad8{XK_KP_Up, {'8'}}, Keypad2{XK_KP_Down, {'2'}};
+  Keys moves = Type("\r") + Keys{KeypadUp, KeypadUp, KeypadDown};
+  Keys digits = Keys{NumLock} + Type("s") + Keys{Keypad8, Keypad2} + Type("\r");
+  TwinResult moved = RunTwin(moves, true);
+  TwinResult typed = RunTwin(moves + digits, true);
+  ASSERT_EQ(typed.Code, HeadlessKeysRanOut);
+  ASSERT_NO_FATAL_FAILURE(Launch(true));
+  ASSERT_FALSE(NumLockOn(Server.Dpy)) << "the X server should start with Num Lock off";
+  ASSERT_NO_FATAL_FAILURE(Press(moves));
+  ExpectWindowShows(moved.Screen, "the keypad's arrows");
+  // The server is shared by the tests that follow: Num Lock goes off again
+  // however this one ends.
+  struct NumLockBackOff {
+    Display* Dpy;
+    ~NumLockBackOff() {
+      if (!NumLockOn(Dpy)) return;
+      KeyCode code = XKeysymToKeycode(Dpy, XK_Num_Lock);
+      XTestFakeKeyEvent(Dpy, code, True, KeyGapMs);
+      XTestFakeKeyEvent(Dpy, code, False, 0);
+      XSync(Dpy, False);
+    }
+  } backOff{Server.Dpy};
+  ASSERT_NO_FATAL_FAILURE(Press(digits));
+  EXPECT_TRUE(NumLockOn(Server.Dpy)) << "Num Lock should be on";
+  ExpectWindowShows(typed.Screen, "Num Lock and the keypad's digits");
+}
+
 TEST_F(WindowTest, SaveWritesTheTwinsFileAndReturnsToTheMap) {
   Keys keys = Type("\r") + Keys{Left} + Type("2 s120\r30\rsaved.txt\r");
   TwinResult twin = RunTwin(keys, true, false, "saved.txt");
