@@ -15,7 +15,10 @@ ifeq ($(SANITIZE),1)
   export LSAN_OPTIONS = suppressions=$(CURDIR)/tests/lsan.supp
 endif
 
-.PHONY: all deps build test run install uninstall bench fuzz clean format format-check
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8000
+
+.PHONY: all deps build test run install uninstall bench fuzz clean format format-check web web-serve
 
 all: build
 
@@ -26,8 +29,22 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The browser tests load the page from $(WEB_BUILD), so it is built first
+# (the sanitizer build leaves them out).
+ifeq ($(SANITIZE),1)
 test: build
+else
+test: build web
+endif
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The editor as a web page: a static folder that any web server can serve.
+web: deps
+	JOBS=$(JOBS) ./scripts/build-web $(abspath $(WEB_BUILD))
+
+web-serve: web
+	@echo "The editor: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C ends the server)"
+	python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD) $(WEB_PORT)
 
 # The editor in the scratch folder run/ (kept by git ignore and by `make
 # clean`, so levels saved there stay), which gets the sample map when it has
@@ -51,10 +68,10 @@ uninstall:
 	DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(INSTALL_BUILD)/install_manifest.txt \
 	  -P cmake/Uninstall.cmake
 
-# Speed, memory and system-call figures against their goals, as one table
+# Speed, memory and system-call figures against their goals, as one table,
+# with the page in headless Chromium
 # (Release build in build-bench; the window parts run on a private Xvfb).
-bench:
-	@./scripts/install-deps
+bench: web
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release
 	cmake --build build-bench -j $(JOBS) --target vurnmap vurn_bench vurn_bench_sdl \
 	  vurn_bench_present vurn_bare_window vurn_window_probe
@@ -78,4 +95,5 @@ format-check:
 	clang-format --dry-run -Werror $(FORMAT_FILES)
 
 clean:
-	rm -rf build build-sanitize build-fuzz build-install build-bench build-None build-Debug
+	rm -rf build build-sanitize build-fuzz build-install build-bench build-None build-Debug \
+	  $(WEB_BUILD)

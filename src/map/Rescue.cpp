@@ -1,6 +1,7 @@
 #include "map/Rescue.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -25,6 +26,14 @@ struct RescueState {
   uint8_t TriedBytes[MapFileMaxSize];
   int TriedSize = 0;
   char TriedPath[PATH_MAX];
+  // The quiet copy that the keep points write while the program runs: the
+  // run's own, which a rescue of the same map brings up to date rather than
+  // taking a name beside it, and which goes once nothing is unsaved.
+  bool Kept = false;
+  char KeptMapPath[PATH_MAX];
+  char KeptName[PATH_MAX];
+  uint8_t KeptBytes[MapFileMaxSize];
+  int KeptSize = 0;
 };
 RescueState Rescue = {};
 
@@ -99,14 +108,9 @@ int WriteCopy(const char* base, int size) {
   return err;
 }
 
-}  // namespace
-
-// Also the end hook; it runs from signal handlers too, so it only formats
-// into buffers of its own and writes through plain system calls.
-void KeepUnsavedEdits() {
-  if (!MapEdited()) return;
+// The map file whose copy it is, and the base of the copy's name.
+void NameCopy(char (&base)[PATH_MAX]) {
   std::string_view name = MapInFileName();
-  char base[PATH_MAX];
   std::size_t length = 0;
   Rescue.MapPath[0] = '\0';
   if (IsStandardStream(name)) {
@@ -117,13 +121,66 @@ void KeepUnsavedEdits() {
     Rescue.MapPath[n] = '\0';
     AppendText(base, length, Rescue.MapPath);
   }
+}
+
+bool KeptCopyIsOfThisMap() {
+  return Rescue.Kept && std::strcmp(Rescue.KeptMapPath, Rescue.MapPath) == 0;
+}
+
+// Writes the copy: over the run's quiet copy of the same map, else under
+// the first free name; 0 or the errno.
+int WriteCopyOnce(const char* base, int size) {
+  if (!KeptCopyIsOfThisMap()) return WriteCopy(base, size);
+  std::memcpy(Rescue.Name, Rescue.KeptName, sizeof Rescue.Name);
+  return WriteFileSafely(Rescue.Name, Rescue.Bytes, size, LookOfMap());
+}
+
+// Nothing is unsaved: the quiet copy has nothing to keep.
+void DropKeptCopy() {
+  if (Rescue.Kept) unlink(Rescue.KeptName);
+  Rescue.Kept = false;
+}
+
+// The keep point: the copy written quietly whenever the edits differ from
+// the copy kept last, and taken away once the map has no unsaved edits (a
+// save, a reload).
+void KeepQuietly() {
+  if (!MapEdited()) {
+    DropKeptCopy();
+    return;
+  }
+  char base[PATH_MAX];
+  NameCopy(base);
+  int size = FormatMapFile(MinScore, MapInFileWaveDepth(), Rescue.Bytes);
+  if (KeptCopyIsOfThisMap() && size == Rescue.KeptSize &&
+      std::memcmp(Rescue.Bytes, Rescue.KeptBytes, static_cast<std::size_t>(size)) == 0)
+    return;
+  if (WriteCopyOnce(base, size) != 0) return;  // tried again at the next point
+  Rescue.Kept = true;
+  std::memcpy(Rescue.KeptMapPath, Rescue.MapPath, sizeof Rescue.KeptMapPath);
+  std::memcpy(Rescue.KeptName, Rescue.Name, sizeof Rescue.KeptName);
+  std::memcpy(Rescue.KeptBytes, Rescue.Bytes, static_cast<std::size_t>(size));
+  Rescue.KeptSize = size;
+}
+}  // namespace
+
+// Also the end hook; it runs from signal handlers too, so it only formats
+// into buffers of its own and writes through plain system calls.
+void KeepUnsavedEdits() {
+  if (!MapEdited()) {
+    DropKeptCopy();
+    return;
+  }
+  char base[PATH_MAX];
+  NameCopy(base);
   // The depth for the game's bots as the map's file has it, so that the
   // copy differs from that file in the edited cells only.
   int size = FormatMapFile(MinScore, MapInFileWaveDepth(), Rescue.Bytes);
   if (size == Rescue.TriedSize && std::memcmp(Rescue.Bytes, Rescue.TriedBytes, size) == 0 &&
       std::strcmp(Rescue.MapPath, Rescue.TriedPath) == 0)
     return;
-  int err = WriteCopy(base, size);
+  int err = WriteCopyOnce(base, size);
+  Rescue.Kept = false;  // a copy said on standard error stays
   // Noted once tried: a signal's end during the write still writes it.
   std::memcpy(Rescue.TriedBytes, Rescue.Bytes, size);
   Rescue.TriedSize = size;
@@ -145,4 +202,5 @@ void KeepUnsavedEditsAtEnd() {
   Rescue = {};
   NoteMapInFile();
   AtProgramEnd(KeepUnsavedEdits);
+  AtKeepPoint(KeepQuietly);
 }

@@ -10,8 +10,15 @@
 // was: same output, same exit code, and the map file is never touched.
 #pragma once
 
-// Registers the rescue as an end hook; run once at the program's entry.
-// Until the first load, the map in memory counts as unedited.
+// A backend that can lose the program without an end (a closed browser tab)
+// also keeps a copy up to date while the program runs (its keep points,
+// runtime/Process.h), quietly, and takes it away once nothing is unsaved.
+// That copy is the run's own: the rescue of the same map brings it up to
+// date rather than taking the next free name beside it.
+//
+// Registers the rescue as an end hook and a keep point; run once at the
+// program's entry. Until the first load, the map in memory counts as
+// unedited.
 void KeepUnsavedEditsAtEnd();
 
 // Writes the rescue copy now, as at an end, when the map holds unsaved

@@ -1,8 +1,8 @@
 // The seam between the portable platform code (surface, console, files) and
 // the backends, a folder each: the SDL window (sdl/), the headless twin the
-// tests drive (headless/) and the command-line tools' plain process
-// (plain/). Exactly one backend is linked into a program; the core never
-// sees which.
+// tests drive (headless/), the command-line tools' plain process (plain/)
+// and the web page (web/). Exactly one backend is linked into a program;
+// the core never sees which.
 #pragma once
 #include <csignal>
 #include <cstddef>

@@ -1,5 +1,6 @@
 #include "platform/FileCalls.h"
 
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -109,12 +110,24 @@ int CallRename(const char* from, const char* to) {
 }
 int CallRenameNoReplace(const char* from, const char* to) {
   if (Fails()) return -1;
+#ifdef RENAME_NOREPLACE
   if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return -1;
+#endif
   // A file system without the flag: a second link, then the first goes.
-  if (link(from, to) != 0) return -1;
-  unlink(from);
-  return 0;
+  if (link(from, to) == 0) {
+    unlink(from);
+    return 0;
+  }
+  if (errno != EMLINK && errno != EPERM && errno != ENOSYS) return -1;
+  // Nor links (the browser's file systems, where the program is the only
+  // writer): a look for the name, then the rename.
+  struct stat st;
+  if (lstat(to, &st) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  return rename(from, to);
 }
 ssize_t CallListxattr(const char* path, char* list, size_t size) {
   return Fails() ? -1 : listxattr(path, list, size);

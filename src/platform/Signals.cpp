@@ -11,12 +11,12 @@
 #include "runtime/Process.h"
 
 namespace {
-long MainThread = 0;
+[[maybe_unused]] long MainThread = 0;  // not known where threads have no ids (the browser)
 
 // A signal sent to the process may reach any of its threads (the window's
 // libraries start their own). The program's work runs on the main thread,
 // where the signal must interrupt a waiting call, so it is passed on there.
-bool PassedToMainThread(int signal) {
+bool PassedToMainThread([[maybe_unused]] int signal) {
 #if defined(SYS_gettid) && defined(SYS_tgkill)
   long self = syscall(SYS_gettid);
   if (MainThread != 0 && self != MainThread) {

@@ -7,6 +7,8 @@ constexpr int MaxEndHooks = 8;
 EndHook EndHooks[MaxEndHooks];
 volatile std::sig_atomic_t EndHookCount = 0;
 volatile std::sig_atomic_t EndHooksRun = 0;  // a signal during an end runs nothing twice
+EndHook KeepHooks[MaxEndHooks];
+int KeepHookCount = 0;
 }  // namespace
 
 void AtProgramEnd(EndHook hook) {
@@ -29,4 +31,15 @@ void RunEndHooks() {
 void ResetEndHooks() {
   EndHookCount = 0;
   EndHooksRun = 0;
+  KeepHookCount = 0;
+}
+
+void AtKeepPoint(EndHook hook) {
+  for (int i = 0; i < KeepHookCount; ++i)
+    if (KeepHooks[i] == hook) return;
+  if (KeepHookCount < MaxEndHooks) KeepHooks[KeepHookCount++] = hook;
+}
+
+void RunKeepHooks() {
+  for (int i = 0; i < KeepHookCount; ++i) KeepHooks[i]();
 }

@@ -29,3 +29,10 @@ using EndHook = void (*)();
 void AtProgramEnd(EndHook hook);
 void RunEndHooks();
 void ResetEndHooks();  // forgets every hook (the tests run many programs)
+
+// Work that puts what the program holds where it outlasts an end that runs
+// no hook (a closed browser tab): a backend whose process can vanish so
+// runs these now and then while the program waits. Registered once, like
+// the end hooks.
+void AtKeepPoint(EndHook hook);
+void RunKeepHooks();

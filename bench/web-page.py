@@ -1,0 +1,74 @@
+#!/usr/bin/python3
+"""The page's figures in headless Chromium, as name=value lines for
+bench/run-all: the size of what a visit fetches (gzip), the time from
+navigation to the first frame and to the banner's last character, the
+first frame after the module's fetch, and 400 keys typed ahead.
+
+    bench/web-page.py BUILD-WEB [WINDOW-BINARY]
+"""
+import gzip
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'web'))
+from browser import Browser, Server  # noqa: E402
+
+
+def gzip_size(path):
+    with open(path, 'rb') as f:
+        return len(gzip.compress(f.read(), 9))
+
+
+def main():
+    page_dir = sys.argv[1]
+    fetched = ['index.html', 'page.js', 'vurnmap.js', 'vurnmap.wasm']
+    print('web.gzip_kb=%.1f' % (sum(gzip_size(os.path.join(page_dir, n)) for n in fetched) / 1024))
+    if len(sys.argv) > 2 and os.path.exists(sys.argv[2]):
+        print('web.window_gzip_kb=%.1f' % (gzip_size(sys.argv[2]) / 1024))
+
+    server = Server(page_dir)
+    browser = Browser(audio=True)
+    try:
+        browser.navigate(server.url)
+        # The module fetched, compiled and its folder loaded behind the cover.
+        browser.wait_for('vurnTest.ready')
+        browser.start()
+        browser.wait_for('vurnTest.tones.length >= 37')
+        timing = browser.evaluate(
+            '(() => { const wasm = performance.getEntriesByType("resource")'
+            '.find(e => e.name.endsWith("vurnmap.wasm"));'
+            ' return { fetched: wasm ? wasm.responseEnd : -1, first: vurnTest.firstFrameAt,'
+            ' banner: vurnTest.bannerAt, clicked: vurnTest.startedAt,'
+            ' released: vurnTest.releasedAt }; })()')
+        # From the later of the module's fetch and the start that the click
+        # gives once the browser has opened its audio.
+        print('web.first_frame_after_fetch_ms=%.1f'
+              % (timing['first'] - max(timing['fetched'], timing['released'])))
+        print('web.audio_start_ms=%.1f' % (timing['released'] - timing['clicked']))
+        print('web.navigation_to_first_frame_ms=%.1f' % timing['first'])
+        print('web.navigation_to_banner_ms=%.1f' % timing['banner'])
+        browser.key('Enter', 'Enter')
+        browser.wait_for('document.title.startsWith("VURN map maker - map.txt")')
+        browser.wait_for('vurnTest.idle')
+        # 400 arrow keys typed ahead in one task: the time until the program
+        # waits again, and the frames presented meanwhile.
+        keys = browser.evaluate('''new Promise((resolve) => {
+            const frames = vurnTest.frames, start = performance.now();
+            for (let i = 0; i < 400; ++i) {
+              const key = i % 2 ? 'ArrowLeft' : 'ArrowRight';
+              window.dispatchEvent(new KeyboardEvent('keydown', { key, code: key }));
+            }
+            vurnTest.onWait = () => {
+              vurnTest.onWait = null;
+              resolve({ ms: performance.now() - start, frames: vurnTest.frames - frames });
+            };
+          })''')
+        print('web.keys400_ms=%.2f' % keys['ms'])
+        print('web.keys400_frames=%d' % keys['frames'])
+    finally:
+        browser.close()
+        server.close()
+
+
+if __name__ == '__main__':
+    main()

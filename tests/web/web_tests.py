@@ -1,0 +1,661 @@
+#!/usr/bin/python3
+"""The page in headless Chromium against the headless twin: pictures after
+keys and pointer strokes, the banner's tones, files kept in the browser's
+storage, rescue copies, the ends and their exit codes, and files that come
+and go through the files panel.
+
+    web_tests.py --list
+    web_tests.py --page BUILD-WEB --twin VURN_WEB_TWIN --source SOURCE NAME
+"""
+import argparse
+import base64
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import Browser, Failure, Server, poll_until  # noqa: E402
+
+ARGS = None
+TESTS = {}
+
+# The protocol's modifier bits.
+ALT, CTRL, SHIFT = 1, 2, 8
+
+
+def test(function):
+    TESTS[function.__name__] = function
+    return function
+
+
+# ---- Keys: what the browser is sent, and the PC codes the twin gets ----
+
+class Key:
+    def __init__(self, key, code, codes, modifiers=0, keypad=False):
+        self.key, self.code, self.codes = key, code, codes
+        self.modifiers, self.keypad = modifiers, keypad
+
+
+def char_key(c):
+    """A character typed on a US layout."""
+    if c.isalpha():
+        return Key(c, 'Key' + c.upper(), [ord(c)], SHIFT if c.isupper() else 0)
+    if c.isdigit():
+        return Key(c, 'Digit' + c, [ord(c)])
+    named = {'.': 'Period', '-': 'Minus', ' ': 'Space', '/': 'Slash', '$': 'Digit4'}
+    return Key(c, named[c], [ord(c)], SHIFT if c == '$' else 0)
+
+
+def typed(text):
+    return [char_key(c) for c in text]
+
+
+ENTER = Key('Enter', 'Enter', [13])
+UP = Key('ArrowUp', 'ArrowUp', [0, 72])
+DOWN = Key('ArrowDown', 'ArrowDown', [0, 80])
+LEFT = Key('ArrowLeft', 'ArrowLeft', [0, 75])
+RIGHT = Key('ArrowRight', 'ArrowRight', [0, 77])
+SPACE = Key(' ', 'Space', [32])
+CTRL_Z = Key('z', 'KeyZ', [26], CTRL)
+CTRL_Y = Key('y', 'KeyY', [25], CTRL)
+
+
+def codes_of(keys):
+    out = []
+    for k in keys:
+        out += k.codes
+    return out
+
+
+# ---- The twin ----
+
+def sample_map():
+    with open(os.path.join(ARGS.source, 'examples', 'map.txt'), 'rb') as f:
+        return f.read()
+
+
+class TwinRun:
+    def __init__(self, folder, frame, lines):
+        self.folder, self.frame = folder, frame
+        self.exit_code = None
+        self.title = ''
+        self.tones = []
+        self.stdout = []  # lines
+        self.stderr = []
+        for line in lines:
+            word, _, rest = line.partition(' ')
+            if word == 'exit':
+                self.exit_code = int(rest)
+            elif word == 'title':
+                self.title = rest
+            elif word == 'tone':
+                self.tones.append([int(v) for v in rest.split()])
+            elif word == 'stdout':
+                self.stdout.append(rest)
+            elif word == 'stderr':
+                self.stderr.append(rest)
+
+    def file(self, name):
+        with open(os.path.join(self.folder, name), 'rb') as f:
+            return f.read()
+
+
+def twin(entries, files=None):
+    """The twin run in a fresh folder holding `files` (the sample as map.txt
+    by default) on script entries (codes, 'break', pointer tuples)."""
+    folder = tempfile.mkdtemp(prefix='vurn-twin-')
+    CLEANUP.append(folder)
+    for name, data in (files if files is not None else {'map.txt': sample_map()}).items():
+        with open(os.path.join(folder, name), 'wb') as f:
+            f.write(data)
+    args = [ARGS.twin, 'frame.raw']
+    for e in entries:
+        args.append('pointer:' + ':'.join(map(str, e)) if isinstance(e, tuple) else str(e))
+    result = subprocess.run(args, cwd=folder, capture_output=True, check=True)
+    with open(os.path.join(folder, 'frame.raw'), 'rb') as f:
+        frame = f.read()
+    return TwinRun(folder, frame, result.stdout.decode('latin-1').splitlines())
+
+
+# ---- The page ----
+
+class Page:
+    """A fresh browser (profile of its own unless given) on the served page."""
+
+    def __init__(self, audio=False, profile=None, downloads=None):
+        self.browser = Browser(audio=audio, profile=profile, downloads=downloads)
+        CLOSERS.append(self.browser.close)
+        self.browser.navigate(SERVER.url)
+
+    def start(self):
+        self.browser.start()
+
+    def press(self, k):
+        self.browser.key(k.key, k.code, k.modifiers, k.keypad)
+
+    def press_all(self, keys):
+        for k in keys:
+            self.press(k)
+
+    def evaluate(self, expression):
+        return self.browser.evaluate(expression)
+
+    def wait_for(self, expression, what=None):
+        return self.browser.wait_for(expression, what)
+
+    def wait_for_picture(self, expected, what):
+        """Polls the canvas until it shows `expected`; on a failure says where
+        the last picture differed."""
+        last = [None]
+
+        def same():
+            last[0] = self.browser.screen()
+            return last[0] == expected
+        try:
+            poll_until(what, same)
+        except Failure:
+            got = last[0]
+            diff = [i for i in range(min(len(got), len(expected))) if got[i] != expected[i]]
+            where = ', '.join('(%d,%d) %d/%d' % (i % 640, i // 640, got[i], expected[i])
+                              for i in diff[:5])
+            raise Failure('%s: %d pixels differ, first at %s' % (what, len(diff), where))
+
+    def wait_for_end(self):
+        self.wait_for('vurnTest.exitCode !== null', 'the end of the program')
+        return self.evaluate('vurnTest.exitCode'), self.evaluate('vurnTest.endMessage')
+
+    def banner_done(self):
+        self.wait_for('vurnTest.tones.length >= 37', "the banner's last character")
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def expect_equal(got, expected, what):
+    if got != expected:
+        raise Failure('%s: got %r, expected %r' % (what, got, expected))
+
+
+# ---- The tests ----
+
+@test
+def PictureAfterEnterIsTheTwins():
+    page = Page()
+    page.start()
+    page.banner_done()
+    page.press(ENTER)
+    run = twin([13])
+    page.wait_for_picture(run.frame, 'the map after Enter')
+    expect_equal(page.evaluate('document.title'), run.title, 'the title')
+
+
+# Sequences after Enter; the picture after each of their keys is the twin's.
+KEY_SEQUENCES = {
+    'arrows and brushes': [RIGHT, RIGHT, DOWN, char_key('2'), SPACE, LEFT, UP, UP,
+                           char_key('5'), SPACE],
+    'continuous painting': [char_key('3'), char_key('z'), RIGHT, RIGHT, DOWN,
+                            char_key('x'), LEFT],
+    'letters move like arrows, Caps Lock matters': [Key('H', 'KeyH', [ord('H')]),
+                                                    Key('K', 'KeyK', [ord('K')]),
+                                                    Key('P', 'KeyP', [ord('P')]),
+                                                    Key('Z', 'KeyZ', [ord('Z')]),
+                                                    Key('M', 'KeyM', [ord('M')])],
+    'keypad with and without Num Lock': [Key('ArrowUp', 'Numpad8', [0, 72], keypad=True),
+                                         Key('ArrowRight', 'Numpad6', [0, 77], keypad=True),
+                                         Key('4', 'Numpad4', [ord('4')], keypad=True),
+                                         Key('Enter', 'NumpadEnter', [13], keypad=True),
+                                         SPACE],
+    'undo and redo with Ctrl and Alt': [char_key('2'), SPACE, RIGHT, SPACE, CTRL_Z,
+                                        Key('[', 'BracketLeft', [0, 26], ALT), CTRL_Y,
+                                        Key('p', 'KeyP', [0, 25], ALT)],
+    'Alt-D paints, Ctrl-Left saves': [char_key('6'), Key('d', 'KeyD', [0, 32], ALT), LEFT,
+                                      Key('ArrowLeft', 'ArrowLeft', [0, 115], CTRL)],
+    'fullscreen keys never reach the program': [Key('F11', 'F11', []),
+                                                Key('Enter', 'Enter', [], ALT), RIGHT,
+                                                Key('F11', 'F11', [], SHIFT)],
+    'Escape and Tab do nothing on the map': [Key('Escape', 'Escape', [27]),
+                                             Key('Tab', 'Tab', [9]), DOWN],
+    'End opens': [Key('End', 'End', [0, 79])] + typed('nosuch'),
+    'save dialog lines': [char_key('s')] + typed('12') + [Key('Backspace', 'Backspace', [8]),
+                                                        char_key('5'), ENTER] + typed('3'),
+}
+
+
+@test
+def PicturesAfterEachKeyAreTheTwins():
+    # Each sequence in a browser of its own, from the program's start.
+    done = []
+    for name, keys in KEY_SEQUENCES.items():
+        page = Page()
+        page.start()
+        page.banner_done()
+        page.press(ENTER)
+        for i, k in enumerate(keys):
+            page.press(k)
+            run = twin([13] + codes_of(keys[:i + 1]))
+            page.wait_for_picture(run.frame, '%s, after key %d (%s)' % (name, i + 1, k.key))
+            expect_equal(page.evaluate('document.title'), run.title, name + ': the title')
+        done.append(name)
+        page.browser.close()
+    expect_equal(done, list(KEY_SEQUENCES), 'the sequences run')
+
+
+# Viewport sizes (CSS pixels, beside the files panel) and device pixel
+# ratios, with the whole scale the picture must take.
+SCALE_CASES = [
+    (1024, 768, 1, 1),
+    (1600, 1100, 1, 2),
+    (1024, 768, 2, 2),
+    (1100, 800, 1.5, 1),
+    (1600, 1100, 2, 4),
+    (700, 400, 1, 1),   # smaller than the picture: never below 1
+]
+
+
+@test
+def PictureIsScaledByWholeNumbersAndCentred():
+    page = Page()
+    b = page.browser
+    for width, height, ratio, scale in SCALE_CASES:
+        b.send('Emulation.setDeviceMetricsOverride', width=width, height=height,
+               deviceScaleFactor=ratio, mobile=False)
+        what = '%dx%d at %s' % (width, height, ratio)
+        expected = [640 * scale / ratio, 480 * scale / ratio]
+
+        def size():
+            left, top, w, h = b.canvas_rect()
+            # Layout rounds to 1/64 of a CSS pixel.
+            return abs(w - expected[0]) < 0.05 and abs(h - expected[1]) < 0.05
+        poll_until(what + ': the canvas at scale %d' % scale, size)
+        left, top, w, h = b.canvas_rect()
+        stage = b.evaluate('(() => { const r = document.getElementById("stage")'
+                           '.getBoundingClientRect(); return [r.left, r.top, r.width,'
+                           ' r.height]; })()')
+        if w <= stage[2] and h <= stage[3]:
+            check(abs((left - stage[0]) * 2 + w - stage[2]) <= 1 and
+                  abs((top - stage[1]) * 2 + h - stage[3]) <= 1, what + ': centred')
+        expect_equal(b.evaluate('getComputedStyle(document.getElementById("screen"))'
+                                '.imageRendering'), 'pixelated', what + ': crisp pixels')
+
+
+@test
+def MouseStrokesAndUndoAreTheTwins():
+    mouse_strokes_and_undo(None)
+
+
+@test
+def MouseStrokesAndUndoAreTheTwinsOnAScaledPicture():
+    mouse_strokes_and_undo((1600, 1100, 1.5))  # scale 3 at 1.5 device pixels a pixel
+
+
+def mouse_strokes_and_undo(viewport):
+    page = Page()
+    if viewport:
+        width, height, ratio = viewport
+        page.browser.send('Emulation.setDeviceMetricsOverride', width=width, height=height,
+                          deviceScaleFactor=ratio, mobile=False)
+    page.start()
+    page.banner_done()
+    page.press(ENTER)
+    script = [13]
+    page.wait_for_picture(twin(script).frame, 'the map after Enter')
+    b = page.browser
+
+    def at(kind, x, y, button='left', buttons=1, modifiers=0, clicks=1):
+        vx, vy = b.frame_point(x, y)
+        b.mouse(kind, vx, vy, button, buttons, modifiers, clicks)
+    # A drag across three cells, a right press that picks a brush, a click;
+    # a middle drag, a Shift and a Ctrl click, and a double click, with the
+    # modifiers and the double click as the pointer events carry them.
+    steps = [
+        (('mousePressed', 100, 100), [(1, 100, 100)]),
+        (('mouseMoved', 130, 100), [(2, 130, 100)]),
+        (('mouseMoved', 160, 115), [(2, 160, 115)]),
+        (('mouseReleased', 160, 115, 'left', 0), [(3, 160, 115)]),
+        (('mousePressed', 300, 200, 'right', 2), [(4, 300, 200)]),
+        (('mouseReleased', 300, 200, 'right', 0), []),
+        (('mousePressed', 20, 20), [(1, 20, 20)]),
+        (('mouseReleased', 20, 20, 'left', 0), [(3, 20, 20)]),
+        (('mousePressed', 200, 300, 'middle', 4), [(5, 200, 300)]),
+        (('mouseMoved', 260, 340, 'middle', 4), [(6, 260, 340)]),
+        (('mouseReleased', 260, 340, 'middle', 0), [(7, 260, 340)]),
+        (('mousePressed', 400, 100, 'left', 1, SHIFT), [(1, 400, 100, 1)]),
+        (('mouseReleased', 400, 100, 'left', 0, SHIFT), [(3, 400, 100, 1)]),
+        (('mousePressed', 450, 150, 'left', 1, CTRL), [(1, 450, 150, 2)]),
+        (('mouseReleased', 450, 150, 'left', 0, CTRL), [(3, 450, 150, 2)]),
+        (('mousePressed', 500, 200), [(1, 500, 200)]),
+        (('mouseReleased', 500, 200, 'left', 0), [(3, 500, 200)]),
+        (('mousePressed', 500, 200, 'left', 1, 0, 2), [(1, 500, 200, 8)]),
+        (('mouseReleased', 500, 200, 'left', 0, 0, 2), [(3, 500, 200)]),
+    ]
+    for i, (event, entries) in enumerate(steps):
+        at(*event)
+        script.extend(entries)
+        run = twin(script)
+        page.wait_for_picture(run.frame, 'after pointer step %d' % (i + 1))
+        expect_equal(page.evaluate('document.title'), run.title, 'the title')
+    page.press(CTRL_Z)
+    script.append(26)
+    page.wait_for_picture(twin(script).frame, 'after the undo')
+    page.press(CTRL_Y)
+    script.append(25)
+    page.wait_for_picture(twin(script).frame, 'after the redo')
+
+
+@test
+def BannerTonesReachWebAudioWithTheirPitches():
+    page = Page(audio=True)
+    page.start()
+    page.banner_done()
+    tones = page.evaluate('vurnTest.tones')
+    run = twin([13])
+    expect_equal(len(tones), len(run.tones), 'the number of tones')
+    expect_equal([t['hertz'] for t in tones], [t[0] for t in run.tones], 'the pitches')
+    expect_equal([t['lengthMs'] for t in tones], [t[2] for t in run.tones], 'the lengths')
+    expect_equal({t['type'] for t in tones}, {'square'}, 'the wave')
+    expect_equal(page.evaluate('vurnTest.audioState()'), 'running', 'the audio context')
+
+
+def stored(page, name):
+    value = page.evaluate('vurnTest.stored(%r)' % name)
+    return base64.b64decode(value) if value is not None else None
+
+
+@test
+def SavesReachStorageAndReloadAndOpen():
+    profile = tempfile.mkdtemp(prefix='vurn-profile-')
+    CLEANUP.append(profile)
+    page = Page(profile=profile)
+    page.start()
+    page.banner_done()
+    edits = [char_key('2'), SPACE, RIGHT, SPACE]
+    save = [char_key('s')] + typed('7') + [ENTER] + typed('4') + [ENTER] + typed('new.txt') + [ENTER]
+    # Saved twice to the new file: the second save needs the first's mode.
+    keys = [ENTER] + edits + save + [RIGHT, SPACE] + save
+    page.press_all(keys)
+    run = twin(codes_of(keys))
+    page.wait_for_picture(run.frame, 'the map after two saves')
+    expected = run.file('new.txt')
+    poll_until('new.txt in storage', lambda: stored(page, 'new.txt') == expected)
+    expect_equal(page.evaluate('document.title'), run.title, 'the title after the save')
+    page.browser.close()
+
+    # A new visit in the same profile: the file is there, and opens.
+    page = Page(profile=profile)
+    page.start()
+    page.banner_done()
+    expect_equal(base64.b64decode(page.evaluate('vurnTest.readFile("new.txt")')), expected,
+                 'new.txt after the reload')
+    keys = [ENTER, char_key('o')] + typed('new.txt') + [ENTER]
+    page.press_all(keys)
+    run = twin(codes_of(keys), {'map.txt': sample_map(), 'new.txt': expected})
+    page.wait_for_picture(run.frame, 'new.txt opened')
+    page.press(char_key('r'))
+    run = twin(codes_of(keys) + [ord('r')], {'map.txt': sample_map(), 'new.txt': expected})
+    page.wait_for_picture(run.frame, 'new.txt reloaded')
+
+
+@test
+def ClosedTabLeavesARescueThatTheNextVisitTells():
+    profile = tempfile.mkdtemp(prefix='vurn-profile-')
+    CLEANUP.append(profile)
+    page = Page(profile=profile)
+    page.start()
+    page.banner_done()
+    keys = [ENTER, char_key('3'), SPACE, DOWN, SPACE]
+    page.press_all(keys)
+    run = twin(codes_of(keys) + [ord('q')])  # the twin's rescue is written at its end
+    expected = run.file('map.txt.rescue')
+    poll_until('the rescue in storage', lambda: stored(page, 'map.txt.rescue') == expected)
+    # The tab goes without a word: the browser is killed.
+    page.browser.process.kill()
+    page.browser.process.wait()
+
+    page = Page(profile=profile)
+    notes = page.wait_for('vurnTest.notes.length && vurnTest.notes', 'the rescue note')
+    check(any('map.txt.rescue' in n for n in notes), 'the note names the rescue: %r' % notes)
+    page.start()
+    page.banner_done()
+    expect_equal(base64.b64decode(page.evaluate('vurnTest.readFile("map.txt.rescue")')),
+                 expected, 'the rescue after the visit')
+    # New edits get a copy of their own beside the earlier one, within a
+    # second; saved, that copy goes and the earlier one stays.
+    earlier = expected
+    keys = [ENTER, char_key('4'), SPACE]
+    page.press_all(keys)
+    expected = twin(codes_of(keys) + [ord('q')]).file('map.txt.rescue')
+    poll_until('the new rescue in storage', lambda: stored(page, 'map.txt.rescue.1') == expected)
+    save = [char_key('s')] + typed('7') + [ENTER] + typed('4') + [ENTER] + typed('map.txt') + [ENTER]
+    page.press_all(save)
+    poll_until('the new rescue taken away', lambda: stored(page, 'map.txt.rescue.1') is None)
+    check('map.txt.rescue.1' not in page.evaluate('vurnTest.files()'), 'no new rescue in the folder')
+    expect_equal(stored(page, 'map.txt.rescue'), earlier, 'the earlier rescue')
+
+
+# A folder of the computer as the folder picker gives it, held in memory:
+# window.fakeDisk maps each name to its bytes.
+FAKE_FOLDER = '''(() => {
+  window.fakeDisk = new Map();
+  const fileHandle = (name) => ({
+    kind: 'file', name,
+    async getFile() { return new File([window.fakeDisk.get(name)], name); },
+    async createWritable() {
+      const parts = [];
+      return {
+        async write(data) { parts.push(new Uint8Array(data)); },
+        async close() {
+          const size = parts.reduce((n, p) => n + p.length, 0);
+          const all = new Uint8Array(size);
+          let at = 0;
+          for (const p of parts) { all.set(p, at); at += p.length; }
+          window.fakeDisk.set(name, all);
+        },
+      };
+    },
+  });
+  window.fakeFolder = {
+    kind: 'directory', name: 'levels-on-disk',
+    async *entries() { for (const name of window.fakeDisk.keys()) yield [name, fileHandle(name)]; },
+    async getFileHandle(name, options) {
+      if (!window.fakeDisk.has(name)) {
+        if (!options || !options.create) throw new DOMException('no file', 'NotFoundError');
+        window.fakeDisk.set(name, new Uint8Array(0));
+      }
+      return fileHandle(name);
+    },
+    async removeEntry(name) { window.fakeDisk.delete(name); },
+  };
+})()'''
+
+
+def fake_disk(page, name):
+    value = page.evaluate('(() => { const b = window.fakeDisk.get(%r); return b ? '
+                          'btoa(String.fromCharCode.apply(null, b)) : null; })()' % name)
+    return base64.b64decode(value) if value is not None else None
+
+
+@test
+def AFolderOfTheComputerIsWorkedInDirectly():
+    page = Page()
+    page.evaluate(FAKE_FOLDER)
+    lines = sample_map().split(b'\n')
+    level = b'\n'.join([lines[0]] + lines[1:41][::-1] + lines[41:])
+    page.evaluate('window.fakeDisk.set("map.txt", Uint8Array.from(atob(%r), c => c.charCodeAt(0)))'
+                  % base64.b64encode(level).decode())
+    page.evaluate('vurnTest.startInFolder(window.fakeFolder)')
+    page.banner_done()
+    files = {'map.txt': level}
+    keys = [ENTER, char_key('2'), SPACE]
+    page.press_all(keys)
+    page.wait_for_picture(twin(codes_of(keys), files).frame, "the folder's map, edited")
+    save = [char_key('s')] + typed('9') + [ENTER] + typed('1') + [ENTER] + typed('map.txt') + [ENTER]
+    page.press_all(save)
+    run = twin(codes_of(keys + save), files)
+    page.wait_for_picture(run.frame, 'after the save')
+    expected = run.file('map.txt')
+    poll_until('the save in the folder', lambda: fake_disk(page, 'map.txt') == expected)
+    # Only the map is in the folder: the save's new file went with its rename.
+    poll_until('no other file in the folder',
+               lambda: page.evaluate('Array.from(window.fakeDisk.keys())') == ['map.txt'])
+    check(page.evaluate('document.getElementById("folder-name").textContent')
+          .find('levels-on-disk') >= 0, 'the panel names the folder')
+
+
+# Ends: the keys after the banner, the exit code, and the twin's run.
+END_CASES = {
+    'quit': ([ENTER, char_key('q')], 0),
+    'quit with edits': ([ENTER, char_key('2'), SPACE, char_key('q')], 0),
+    'error stop with edits': ([ENTER, char_key('2'), SPACE, char_key('o')] + typed('nosuch.txt')
+                              + [ENTER], 2),
+    'PgDn quits': ([ENTER, Key('PageDown', 'PageDown', [0, 81])], 0),
+    'file not found': ([ENTER, char_key('o')] + typed('nosuch.txt') + [ENTER], 2),
+    'not a number': ([ENTER, char_key('s')] + typed('12o') + [ENTER], 106),
+    'Ctrl+Break as Cancel': ([ENTER, Key('Cancel', 'Pause', [], CTRL)], 255),
+    'Ctrl+Break as Pause': ([ENTER, Key('Pause', 'Pause', [], CTRL)], 255),
+}
+
+
+@test
+def EndsShowTheirExitCodesAndMessages():
+    for name, (keys, code) in END_CASES.items():
+        page = Page()
+        page.start()
+        page.banner_done()
+        page.press_all(keys)
+        got, message = page.wait_for_end()
+        entries = codes_of(keys) + (['break'] if code == 255 else [])
+        run = twin(entries)
+        expect_equal(got, code, name + ': the exit code')
+        expect_equal(run.exit_code, code, name + ': the twin\'s exit code')
+        # The stop's message and the causes on standard error, as the twin's.
+        shown = [line.rstrip('\r') for line in message.split('\n')]
+        for said in run.stdout + run.stderr:
+            check(said in shown, '%s: the page says %r, not %r' % (name, message, said))
+        if 'edits' in name:
+            expect_equal(stored(page, 'map.txt.rescue'), run.file('map.txt.rescue'),
+                         name + ': the rescue in storage')
+        check(page.evaluate('!document.getElementById("end").hidden'), name + ': the end shows')
+        page.browser.close()
+
+
+@test
+def StartAgainRunsTheEditorOnceMore():
+    page = Page()
+    page.start()
+    page.banner_done()
+    page.press_all([ENTER, char_key('q')])
+    expect_equal(page.wait_for_end()[0], 0, 'the first end')
+    x, y = page.evaluate('(() => { const r = document.getElementById("again")'
+                         '.getBoundingClientRect(); return [r.left + r.width / 2,'
+                         ' r.top + r.height / 2]; })()')
+    page.browser.mouse('mousePressed', x, y)
+    page.browser.mouse('mouseReleased', x, y, buttons=0)
+    page.wait_for('vurnTest.running && vurnTest.started === 2', 'the second run')
+    page.wait_for('vurnTest.tones.length >= 74', "the second banner")
+    page.press(ENTER)
+    page.wait_for_picture(twin([13]).frame, 'the map of the second run')
+
+
+@test
+def FilesComeInByPickerAndDropAndGoOutByDownload():
+    downloads = tempfile.mkdtemp(prefix='vurn-downloads-')
+    CLEANUP.append(downloads)
+    page = Page(downloads=downloads)
+    page.start()
+    page.banner_done()
+    b = page.browser
+    # Every byte value, and a name that the folder takes as it is.
+    data = bytes(range(256)) * 3
+    source = tempfile.mkdtemp(prefix='vurn-upload-')
+    CLEANUP.append(source)
+    picked = os.path.join(source, 'picked.txt')
+    with open(picked, 'wb') as f:
+        f.write(data)
+    document = b.send('DOM.getDocument')
+    node = b.send('DOM.querySelector', nodeId=document['root']['nodeId'], selector='#upload')
+    b.send('DOM.setFileInputFiles', nodeId=node['nodeId'], files=[picked])
+    poll_until('the picked file in storage', lambda: stored(page, 'picked.txt') == data)
+
+    # A level of its own: the sample with its rows upside down.
+    lines = sample_map().split(b'\n')
+    level = b'\n'.join([lines[0]] + lines[1:41][::-1] + lines[41:])
+    dropped = os.path.join(source, 'dropped.txt')
+    with open(dropped, 'wb') as f:
+        f.write(level)
+    x, y = b.frame_point(320, 240)
+    drag = {'items': [], 'files': [dropped], 'dragOperationsMask': 1}
+    b.send('Input.dispatchDragEvent', type='dragEnter', x=x, y=y, data=drag)
+    b.send('Input.dispatchDragEvent', type='dragOver', x=x, y=y, data=drag)
+    b.send('Input.dispatchDragEvent', type='drop', x=x, y=y, data=drag)
+    poll_until('the dropped file in storage', lambda: stored(page, 'dropped.txt') == level)
+
+    # The sample's download is its bytes.
+    button = page.evaluate('(() => { for (const li of document.querySelectorAll("#files li"))'
+                           ' if (li.querySelector(".name").textContent === "map.txt") {'
+                           ' const r = li.querySelector("button").getBoundingClientRect();'
+                           ' return [r.left + r.width / 2, r.top + r.height / 2]; } })()')
+    check(button, 'map.txt has a download button')
+    b.mouse('mousePressed', *button)
+    b.mouse('mouseReleased', *button, buttons=0)
+    target = os.path.join(downloads, 'map.txt')
+
+    def downloaded():
+        try:
+            with open(target, 'rb') as f:
+                return f.read() == sample_map()
+        except OSError:
+            return False
+    poll_until('map.txt downloaded', downloaded)
+
+    # The dropped level opens in the editor as the twin opens it.
+    keys = [ENTER, char_key('o')] + typed('dropped.txt') + [ENTER]
+    page.press_all(keys)
+    run = twin(codes_of(keys), {'map.txt': sample_map(), 'dropped.txt': level})
+    page.wait_for_picture(run.frame, 'the dropped level opened')
+    expect_equal(page.evaluate('document.title'), run.title, 'the title')
+
+
+CLEANUP = []
+CLOSERS = []
+SERVER = None
+
+
+def main():
+    global ARGS, SERVER
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--list', action='store_true')
+    parser.add_argument('--page')
+    parser.add_argument('--twin')
+    parser.add_argument('--source')
+    parser.add_argument('name', nargs='?')
+    ARGS = parser.parse_args()
+    if ARGS.twin:
+        ARGS.twin = os.path.abspath(ARGS.twin)
+    if ARGS.list:
+        print('\n'.join(TESTS))
+        return 0
+    if not os.path.exists(os.path.join(ARGS.page, 'index.html')):
+        print('no page in %s: build it with make web' % ARGS.page)
+        return 1
+    SERVER = Server(ARGS.page)
+    try:
+        TESTS[ARGS.name]()
+        print('passed:', ARGS.name)
+        return 0
+    except Failure as e:
+        print('FAILED:', ARGS.name + ':', e)
+        return 1
+    finally:
+        for close in reversed(CLOSERS):
+            close()
+        SERVER.close()
+        for folder in CLEANUP:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == '__main__':
+    sys.exit(main())
