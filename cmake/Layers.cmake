@@ -49,6 +49,7 @@ add_library(vurn_map STATIC
   ${VURN_SOURCE_ROOT}/src/map/MapDecode.cpp
   ${VURN_SOURCE_ROOT}/src/map/MapFile.cpp
   ${VURN_SOURCE_ROOT}/src/map/MapModel.cpp
+  ${VURN_SOURCE_ROOT}/src/map/Recovery.cpp
   ${VURN_SOURCE_ROOT}/src/map/Rescue.cpp)
 target_include_directories(vurn_map PUBLIC ${VURN_ROOT_map})
 target_link_libraries(vurn_map PUBLIC vurn_platform)
@@ -84,13 +85,16 @@ if(VURN_WITH_SDL)
   add_library(vurn_sdl OBJECT
     ${VURN_SOURCE_ROOT}/src/platform/sdl/SdlAudio.cpp
     ${VURN_SOURCE_ROOT}/src/platform/sdl/SdlBackend.cpp
+    ${VURN_SOURCE_ROOT}/src/platform/sdl/SdlDisplay.cpp
     ${VURN_SOURCE_ROOT}/src/platform/sdl/SdlKeys.cpp
     ${VURN_SOURCE_ROOT}/src/platform/sdl/SdlPointer.cpp
     ${VURN_SOURCE_ROOT}/src/platform/sdl/SdlPresent.cpp
     ${VURN_SOURCE_ROOT}/src/platform/sdl/SdlX11.cpp)
   target_link_libraries(vurn_sdl PUBLIC vurn_platform SDL2::SDL2)
   # Under X11 the window's real size is read from the X server (SDL's can be
-  # the size only asked for); SDL's development package brings Xlib's.
+  # the size only asked for), and Xlib's fatal error handlers end the program
+  # with the rescue when the display goes; SDL's development package brings
+  # Xlib's.
   find_package(X11)
   if(X11_FOUND)
     target_compile_definitions(vurn_sdl PRIVATE VURN_X11)

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <set>
 
+#include "editor/Editor.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
 #include "platform/FileReading.h"

@@ -8,6 +8,7 @@
 #include "editor/Undo.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
+#include "map/Recovery.h"
 #include "map/Rescue.h"
 #include "platform/Backend.h"
 #include "platform/FileState.h"
@@ -233,6 +234,10 @@ void ResetProgram() {
 
 void ProgramMain(std::string_view mapFile, MapStart start) {
   KeepUnsavedEditsAtEnd();
+  KeepRecoveryCopies();
+  // Started from the desktop, the rescues of ended runs are said on the
+  // screen too, until a key.
+  if (RecoveryNotes()[0]) ShowStopOnScreen("", RecoveryNotes());
   // The title names the file from the first frame on; the design names it
   // at step 4, which no one sees before the banner's frames.
   NameMapFile(mapFile, true);

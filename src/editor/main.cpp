@@ -60,7 +60,9 @@ const char Usage[] =
     "\n"
     "Exit status: 0 after a quit; the error number after a failure (2 file not\n"
     "found, 3 path not found, 5 access denied, 101 disk full, 106 not a number);\n"
-    "255 after a break; 1 without a display; 2 for a wrong command line.\n"
+    "255 after a break; 1 without a display or when it is lost; 2 for a wrong\n"
+    "command line. Unsaved edits go to FILE.rescue at every end; a recovery copy\n"
+    "in ~/.local/state/vurnmap keeps them against a kill or a power cut.\n"
     "The manual page vurnmap(6) tells the whole key table and the file format.\n";
 
 // One line on standard error, then exit code 2: the text, with `quoted`

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "map/MapFile.h"
+#include "map/Recovery.h"
 
 MapGrid Map;
 const CellCode BrushCodes[BrushCount] = {CodeClear, CodeBlock,  CodeExit,     CodeStart,
@@ -98,4 +99,5 @@ void ResetMapModel() {
   CursorX = CursorY = Brush = MinScore = 0;
   MapFileName = ShortText{};
   InFile = {};
+  ResetRecovery();
 }

@@ -9,6 +9,7 @@
 
 #include "map/MapFile.h"
 #include "map/MapModel.h"
+#include "map/Recovery.h"
 #include "platform/FilePaths.h"
 #include "platform/SafeWrite.h"
 #include "runtime/Process.h"
@@ -26,6 +27,7 @@ struct RescueState {
   uint8_t TriedBytes[MapFileMaxSize];
   int TriedSize = 0;
   char TriedPath[PATH_MAX];
+  bool TriedKept = false;  // the copy tried last was written, here or in the state folder
   // The quiet copy that the keep points write while the program runs: the
   // run's own, which a rescue of the same map brings up to date rather than
   // taking a name beside it, and which goes once nothing is unsaved.
@@ -85,12 +87,12 @@ SafeLook LookOfMap() {
 }
 
 // Writes the copy under the first free name; 0 or the errno.
-int WriteCopy(const char* base, int size) {
+int WriteCopy(const char* base, const uint8_t* bytes, int size) {
   if (!CandidateName(base, 0, Rescue.Name)) return ENAMETOOLONG;
   SafeWrite& w = Rescue.Writer;
   w = SafeWrite{};
   int err = SafeWriteOpen(w, Rescue.Name, LookOfMap());
-  if (err == 0) err = SafeWriteBytes(w, Rescue.Bytes, size);
+  if (err == 0) err = SafeWriteBytes(w, bytes, size);
   for (int n = 0; err == 0; ++n) {
     if (n == FreeNameTries) {
       err = EEXIST;
@@ -110,17 +112,9 @@ int WriteCopy(const char* base, int size) {
 
 // The map file whose copy it is, and the base of the copy's name.
 void NameCopy(char (&base)[PATH_MAX]) {
-  std::string_view name = MapInFileName();
-  std::size_t length = 0;
+  RescueBaseOf(MapInFileName(), base);
   Rescue.MapPath[0] = '\0';
-  if (IsStandardStream(name)) {
-    AppendText(base, length, "stdin");
-  } else {
-    std::size_t n = name.size() < SystemNameLimit ? name.size() : SystemNameLimit;
-    std::memcpy(Rescue.MapPath, name.data(), n);
-    Rescue.MapPath[n] = '\0';
-    AppendText(base, length, Rescue.MapPath);
-  }
+  if (!IsStandardStream(MapInFileName())) std::memcpy(Rescue.MapPath, base, sizeof base);
 }
 
 bool KeptCopyIsOfThisMap() {
@@ -130,7 +124,7 @@ bool KeptCopyIsOfThisMap() {
 // Writes the copy: over the run's quiet copy of the same map, else under
 // the first free name; 0 or the errno.
 int WriteCopyOnce(const char* base, int size) {
-  if (!KeptCopyIsOfThisMap()) return WriteCopy(base, size);
+  if (!KeptCopyIsOfThisMap()) return WriteCopy(base, Rescue.Bytes, size);
   std::memcpy(Rescue.Name, Rescue.KeptName, sizeof Rescue.Name);
   return WriteFileSafely(Rescue.Name, Rescue.Bytes, size, LookOfMap());
 }
@@ -141,9 +135,9 @@ void DropKeptCopy() {
   Rescue.Kept = false;
 }
 
-// The keep point: the copy written quietly whenever the edits differ from
-// the copy kept last, and taken away once the map has no unsaved edits (a
-// save, a reload).
+// The keep point (where the backend has one: the page, whose tab may close
+// at any moment): the copy written quietly whenever the edits differ from
+// the copy kept last, and taken away once the map has no unsaved edits.
 void KeepQuietly() {
   if (!MapEdited()) {
     DropKeptCopy();
@@ -168,6 +162,7 @@ void KeepQuietly() {
 // into buffers of its own and writes through plain system calls.
 void KeepUnsavedEdits() {
   if (!MapEdited()) {
+    DropRecoveryCopy();
     DropKeptCopy();
     return;
   }
@@ -177,25 +172,40 @@ void KeepUnsavedEdits() {
   // copy differs from that file in the edited cells only.
   int size = FormatMapFile(MinScore, MapInFileWaveDepth(), Rescue.Bytes);
   if (size == Rescue.TriedSize && std::memcmp(Rescue.Bytes, Rescue.TriedBytes, size) == 0 &&
-      std::strcmp(Rescue.MapPath, Rescue.TriedPath) == 0)
+      std::strcmp(Rescue.MapPath, Rescue.TriedPath) == 0) {
+    if (Rescue.TriedKept) DropRecoveryCopy();
     return;
+  }
   int err = WriteCopyOnce(base, size);
   Rescue.Kept = false;  // a copy said on standard error stays
   // Noted once tried: a signal's end during the write still writes it.
   std::memcpy(Rescue.TriedBytes, Rescue.Bytes, size);
   Rescue.TriedSize = size;
   std::memcpy(Rescue.TriedPath, Rescue.MapPath, sizeof Rescue.MapPath);
+  Rescue.TriedKept = err == 0;
   if (err == 0) {
     Say("vurnmap: unsaved edits kept in ");
     Say(Rescue.Name);
     Say("\n");
-  } else {
-    Say("vurnmap: unsaved edits could not be kept in ");
-    Say(Rescue.Name);
-    Say(": ");
-    Say(ReasonText(err));
-    Say("\n");
+    DropRecoveryCopy();
+    return;
   }
+  // A folder that cannot take the copy (removed, read-only, full): the
+  // state folder takes it instead; failing that, the recovery copy stays.
+  char failed[PATH_MAX];
+  std::memcpy(failed, Rescue.Name, sizeof failed);
+  const char* kept = KeepRescueInStateFolder(base, Rescue.Bytes, size);
+  Say("vurnmap: unsaved edits could not be kept in ");
+  Say(failed);
+  Say(": ");
+  Say(ReasonText(err));
+  if (kept) {
+    Say("; kept in ");
+    Say(kept);
+    Rescue.TriedKept = true;
+    DropRecoveryCopy();
+  }
+  Say("\n");
 }
 
 void KeepUnsavedEditsAtEnd() {
@@ -203,4 +213,26 @@ void KeepUnsavedEditsAtEnd() {
   NoteMapInFile();
   AtProgramEnd(KeepUnsavedEdits);
   AtKeepPoint(KeepQuietly);
+}
+
+int KeepRescueCopy(const char* mapPath, const uint8_t* bytes, int size, char (&name)[PATH_MAX]) {
+  char saved[PATH_MAX];  // the end's own map, while another copy is written
+  std::memcpy(saved, Rescue.MapPath, sizeof saved);
+  std::size_t length = 0;
+  int err = AppendText(Rescue.MapPath, length, mapPath) ? WriteCopy(Rescue.MapPath, bytes, size)
+                                                        : ENAMETOOLONG;
+  std::memcpy(name, Rescue.Name, sizeof name);
+  std::memcpy(Rescue.MapPath, saved, sizeof saved);
+  return err;
+}
+
+void RescueBaseOf(std::string_view mapName, char (&base)[PATH_MAX]) {
+  std::size_t length = 0;
+  if (IsStandardStream(mapName)) {
+    AppendText(base, length, "stdin");
+    return;
+  }
+  std::size_t n = mapName.size() < SystemNameLimit ? mapName.size() : SystemNameLimit;
+  std::memcpy(base, mapName.data(), n);
+  base[n] = '\0';
 }

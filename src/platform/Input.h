@@ -34,3 +34,16 @@ struct InputEvent {
 // Waits for a key code or a pointer event and returns it; a break pending
 // ends the program as at a key read.
 InputEvent NextInput();
+
+// Work that falls due a while after the program's state changed (the
+// recovery copy), done while the program waits for input, so that nothing
+// happens between two codes. `due` says in how many milliseconds from
+// `nowMs` the work is due: 0 now, negative when nothing is due. One pair is
+// kept; null forgets it.
+using IdleDue = long (*)(long nowMs);
+using IdleWork = void (*)(long nowMs);
+void WhileWaiting(IdleDue due, IdleWork work);
+
+// One wait for input as BackendWait(-1), but one that ends when the idle
+// work falls due and does it; the callers wait again while nothing waits.
+void WaitForInput();

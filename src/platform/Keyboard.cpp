@@ -16,6 +16,13 @@ struct QueueState {
 };
 QueueState Queue;
 
+// The work done while waiting (WhileWaiting).
+struct IdleState {
+  IdleDue Due = nullptr;
+  IdleWork Work = nullptr;
+};
+IdleState Idle;
+
 void Push(const InputEvent& event) {
   int next = (Queue.Tail + 1) % InputBufferSize;
   if (next == Queue.Head) return;  // full: only possible after 65535 unread entries
@@ -60,6 +67,26 @@ void DropWaitingPointerEvents() {
 void ResetKeyboard() {
   DropWaitingKeys();
   BreakPending = 0;
+  Idle = {};
+}
+
+void WhileWaiting(IdleDue due, IdleWork work) {
+  Idle.Due = due;
+  Idle.Work = work;
+}
+
+// A key that arrives first ends the timed wait, and keys that came while
+// the program was busy go before work that is due; the work then waits for
+// the next wait, which asks again.
+void WaitForInput() {
+  long left = Idle.Due ? Idle.Due(BackendNowMs()) : -1;
+  if (left == 0) {
+    BackendPoll();
+    if (InputWaiting() || BreakPending) return;
+    Idle.Work(BackendNowMs());
+    left = Idle.Due(BackendNowMs());
+  }
+  BackendWait(left > 0 ? left : -1);
 }
 
 bool KeysWaiting() {
@@ -79,7 +106,7 @@ uint8_t PopKeyCode() {
 InputEvent NextInput() {
   CheckBreak();
   while (!InputWaiting()) {
-    BackendWait(-1);
+    WaitForInput();
     CheckBreak();
   }
   return Pop();

@@ -179,9 +179,11 @@ void ShowStopMessage(std::string_view message, std::string_view cause) {
   }
   for (char c : message) PutChar(static_cast<uint8_t>(c));
   for (char c : cause) c == '\n' ? NewLine() : PutChar(static_cast<uint8_t>(c));
-  // Keys typed before the stop are not the answer to it.
+  // Keys typed before the stop are not the answer to it, and the answer is
+  // no key for what follows (the start's notes go on to the banner).
   DropWaitingKeys();
   while (!KeysWaiting() && !BreakPending) BackendWait(-1);
+  DropWaitingKeys();
 }
 
 void ClearScreen() {
@@ -271,7 +273,7 @@ uint8_t NextKeyCode() {
   CheckBreak();
   while (!KeysWaiting()) {
     DropWaitingPointerEvents();  // the pointer does nothing on the text screens
-    BackendWait(-1);
+    WaitForInput();
     CheckBreak();
   }
   return PopKeyCode();

@@ -59,7 +59,7 @@ void ResetTextScreen();
 // A stop's message and cause line written on the text screen at the cursor,
 // as the system's own output showed there (graphics mode is left first),
 // then a wait for a key or a break, which is not acted on: the stop ends
-// the program with its own number.
+// the program with its own number. The answering key is dropped.
 void ShowStopMessage(std::string_view message, std::string_view cause);
 
 // A break noticed now ends the program: waiting keys dropped, "^C" and a

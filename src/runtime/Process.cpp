@@ -20,12 +20,19 @@ void AtProgramEnd(EndHook hook) {
   }
 }
 
+// Every signal is held back while the hooks run, so that a second signal (a
+// SIGTERM during a slow rescue on "q") waits until the copy is complete; a
+// hook counts as run only once it has returned.
 void RunEndHooks() {
+  sigset_t all, previous;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &previous);
   while (EndHooksRun < EndHookCount) {
     EndHook hook = EndHooks[EndHooksRun];
-    EndHooksRun = EndHooksRun + 1;
     hook();
+    EndHooksRun = EndHooksRun + 1;
   }
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void ResetEndHooks() {

@@ -24,7 +24,8 @@ void ShowStopOnScreen(std::string_view message, std::string_view cause);
 // The one list of what must be done when the program ends, by any path: a
 // quit, an error stop, a break or a signal. A hook is a plain procedure,
 // registered once; hooks run in the order they were added, each at most
-// once per end, and must be safe to run from a signal handler.
+// once per end, and must be safe to run from a signal handler. Every signal
+// waits while they run, and a hook is done only once it has returned.
 using EndHook = void (*)();
 void AtProgramEnd(EndHook hook);
 void RunEndHooks();

@@ -11,12 +11,17 @@
 #include "support/ChildEnd.h"
 
 // A fresh folder that the test runs in (the current directory) and that is
-// removed afterwards.
+// removed afterwards. Its programs keep their recovery copies in a state
+// folder of its own beside it (XDG_STATE_HOME while it lasts, StatePath), so
+// that no test sees another's copies, nor the user's.
 struct ScratchDir {
   ScratchDir();
   ~ScratchDir();
   std::string Path;
   std::string Previous;
+  std::string StatePath;  // XDG_STATE_HOME; the copies are in StatePath + "/vurnmap"
+  std::string PreviousState;
+  bool HadState = false;
 };
 
 std::string ReadFileBytes(const std::string& path);

@@ -113,7 +113,11 @@ def twin(entries, files=None):
     args = [ARGS.twin, 'frame.raw']
     for e in entries:
         args.append('pointer:' + ':'.join(map(str, e)) if isinstance(e, tuple) else str(e))
-    result = subprocess.run(args, cwd=folder, capture_output=True, check=True)
+    # A state folder of its own, so that no other run's recovery copies reach it.
+    state = tempfile.mkdtemp(prefix='vurn-twin-state-')
+    CLEANUP.append(state)
+    env = dict(os.environ, XDG_STATE_HOME=state)
+    result = subprocess.run(args, cwd=folder, env=env, capture_output=True, check=True)
     with open(os.path.join(folder, 'frame.raw'), 'rb') as f:
         frame = f.read()
     return TwinRun(folder, frame, result.stdout.decode('latin-1').splitlines())

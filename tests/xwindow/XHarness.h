@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -247,10 +248,11 @@ struct Program : ChildEnd {
   pid_t Pid = -1;
   int OutFd = -1;
   bool Ended = false;
-  std::string StderrFile;           // when set, standard error goes to this file
-  int StdinFd = -1;                 // the program's standard input (default /dev/null)
-  int StderrFd = -1;                // its standard error (default the test's own)
-  std::string Path = VURN_PROGRAM;  // the program's file: the one built, or a copy
+  std::string StderrFile;                      // when set, standard error goes to this file
+  int StdinFd = -1;                            // the program's standard input (default /dev/null)
+  int StderrFd = -1;                           // its standard error (default the test's own)
+  std::string Path = VURN_PROGRAM;             // the program's file: the one built, or a copy
+  std::vector<std::pair<int, rlim_t>> Limits;  // setrlimit resources and soft limits
 
   ~Program() {
     KillAndReap(Pid);
@@ -275,6 +277,16 @@ struct Program : ChildEnd {
         if (errFd >= 0) dup2(errFd, 2);
       }
       for (const std::string& setting : env) putenv(const_cast<char*>(setting.c_str()));
+      // Under limits the program starts as from a shell, with only its
+      // three standard descriptors.
+      if (!Limits.empty())
+        for (int fd = 3; fd < 1024; ++fd) close(fd);
+      for (auto [resource, value] : Limits) {
+        rlimit limit{};
+        getrlimit(resource, &limit);
+        limit.rlim_cur = value;
+        setrlimit(resource, &limit);
+      }
       ExecProgram(Path, args);
     });
     close(out[1]);

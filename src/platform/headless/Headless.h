@@ -56,6 +56,14 @@ extern void (*HeadlessOnDescriptorWait)();
 void HeadlessType(std::string_view text);
 // Appends script entries as they stand (codes, 0 + scan codes, markers).
 void HeadlessKeys(std::initializer_list<int> codes);
+// Appends a pause: once every key before it is read, the rest is held back
+// until `ms` of virtual time have passed in the program's waits, as if the
+// user stopped typing for that long.
+void HeadlessPause(long ms);
+// Appends a mark: once every key before it is read (the program waits for
+// the next), HeadlessOnMark is called with `step`, e.g. to report progress.
+void HeadlessMark(int step);
+extern void (*HeadlessOnMark)(int step);
 // Appends a pointer event at frame pixel (x, y) with the modifiers `mods`
 // (PointerShift, ...), in order with the keys. The window gives moves only
 // while the left or middle button is held, and gives no release of the right

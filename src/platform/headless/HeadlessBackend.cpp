@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -32,6 +33,7 @@ char HeadlessStderr[HeadlessStderrLimit];
 std::size_t HeadlessStderrLength = 0;
 bool HeadlessEchoStderr = false;
 void (*HeadlessOnDescriptorWait)() = nullptr;
+void (*HeadlessOnMark)(int step) = nullptr;
 
 namespace {
 // A key code or marker, or (Pointer true) a pointer event.
@@ -39,30 +41,47 @@ struct ScriptEntry {
   int Code;
   bool Pointer = false;
   InputEvent Event{};
+  long PauseMs = 0;   // a pause: this much virtual time still to pass
+  bool Mark = false;  // a mark: HeadlessOnMark(Code)
 };
 // The twin's own state: the script not yet typed and the tone sounding.
 struct TwinState {
   std::deque<ScriptEntry> Script;
   long ToneStart = -1;
   int ToneHertz = 0;
+  bool AfterHold = false;  // a mark or a pause was passed and no input came since
 };
 TwinState Twin;
 
 // Types script entries into the key buffer: all of them at once, up to an
 // idle marker, which holds the rest back until the program has read every
-// key before it.
-void Feed() {
+// key before it, a mark (likewise) or a pause (passed in the waits).
+// Returns whether input came from behind a mark or a pause: keys typed
+// now, which end a timed wait.
+bool Feed() {
+  bool arrived = false;
   while (!Twin.Script.empty()) {
     ScriptEntry entry = Twin.Script.front();
-    if (entry.Code == ScriptIdle && InputWaiting()) return;
+    if (entry.PauseMs > 0) return arrived;
+    if ((entry.Code == ScriptIdle || entry.Mark) && InputWaiting()) return arrived;
     Twin.Script.pop_front();
+    if (entry.Mark) {
+      Twin.AfterHold = true;
+      if (HeadlessOnMark) HeadlessOnMark(entry.Code);
+      continue;
+    }
     if (entry.Pointer)
       PushPointerEvent(entry.Event.Kind, entry.Event.X, entry.Event.Y, entry.Event.Mods);
     else if (entry.Code == ScriptBreak)
       BreakPending = 1;
     else if (entry.Code >= 0)
       PushKeyCode(static_cast<uint8_t>(entry.Code));
+    else
+      continue;
+    arrived = arrived || Twin.AfterHold;
+    Twin.AfterHold = false;
   }
+  return arrived;
 }
 
 void Present() {
@@ -94,6 +113,7 @@ void BackendReset() {
   HeadlessTitle = ProgramTitle;
   HeadlessWindow = {};
   HeadlessOnDescriptorWait = nullptr;
+  HeadlessOnMark = nullptr;
 }
 
 void HeadlessType(std::string_view text) {
@@ -102,6 +122,19 @@ void HeadlessType(std::string_view text) {
 
 void HeadlessKeys(std::initializer_list<int> codes) {
   for (int c : codes) Twin.Script.push_back({c});
+}
+
+void HeadlessPause(long ms) {
+  if (ms <= 0) return;
+  ScriptEntry entry{0};
+  entry.PauseMs = ms;
+  Twin.Script.push_back(entry);
+}
+
+void HeadlessMark(int step) {
+  ScriptEntry entry{step};
+  entry.Mark = true;
+  Twin.Script.push_back(entry);
 }
 
 void HeadlessPointer(InputKind kind, int x, int y, uint8_t mods) {
@@ -176,13 +209,31 @@ void BackendLeaveGraphics() {
 
 void BackendWait(long timeoutMs) {
   Present();
-  Feed();
+  bool arrived = Feed();
+  // A pause of the script passes while nothing waits; its end ends a timed
+  // wait early, as a new key would.
+  long waited = 0;
+  while (!InputWaiting() && !BreakPending && !Twin.Script.empty() &&
+         Twin.Script.front().PauseMs > 0) {
+    ScriptEntry& pause = Twin.Script.front();
+    long step = timeoutMs < 0 ? pause.PauseMs : std::min(pause.PauseMs, timeoutMs - waited);
+    HeadlessClockMs += step;
+    waited += step;
+    pause.PauseMs -= step;
+    if (pause.PauseMs > 0) return;  // the timed wait ran out first
+    Twin.Script.pop_front();
+    Twin.AfterHold = true;
+    if (timeoutMs >= 0) return;  // the keys after it come at the next wait
+    Feed();
+  }
   if (timeoutMs < 0) {
     if (InputWaiting() || BreakPending) return;
     throw HeadlessExit{HeadlessKeysRanOut};
   }
-  // Scripted keys are all typed at once, so a timed wait always runs out.
-  HeadlessClockMs += timeoutMs;
+  // Scripted keys are all typed at once, so a timed wait always runs out,
+  // but for keys that come after a mark or a pause: they are typed now.
+  if (arrived) return;
+  HeadlessClockMs += timeoutMs - waited;
 }
 
 void BackendPoll() {

@@ -12,11 +12,14 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "platform/Backend.h"
+#include "runtime/Process.h"
 
 namespace {
 constexpr int AudioRate = 48000;  // asked for; SDL converts to what the device takes
@@ -125,7 +128,21 @@ void OpenAudio() {
   // wake the waits.
   SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
   SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
-  std::thread(OpenDevice).detach();
+  // Without a thread (no memory for its stack, no process slot left) the
+  // editor is silent, and says so.
+  try {
+    std::thread(OpenDevice).detach();
+  } catch (const std::system_error& e) {
+    {
+      std::lock_guard<std::mutex> hold(Lock);
+      State = Device::Absent;
+    }
+    char line[256];
+    int n = std::snprintf(line, sizeof line, "vurnmap: no sound: cannot start its thread: %s\n",
+                          e.code().message().c_str());
+    if (n > 0)
+      WriteStandardError(line, static_cast<std::size_t>(n) < sizeof line ? n : sizeof line - 1);
+  }
 }
 
 bool AwaitAudio(long timeoutMs) {

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "platform/System.h"
 #include "platform/TextScreen.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SdlPointer.h"
 #include "platform/sdl/SdlPresent.h"
@@ -51,15 +53,43 @@ constexpr int FrameHeight = 480;
 constexpr long WaitSliceMs = 100;  // a signal does not wake SDL's wait, so look this often
 
 SDL_Window* Window = nullptr;
+// Where the program's own lines go: descriptor 2 as it was at the start,
+// since the sound device is probed on its own thread with descriptor 2 muted.
+int ErrorOut = STDERR_FILENO;
 WindowSettings Settings;  // as OpenPlatform was given them
 uint8_t Frame[FrameHeight][FrameWidth];
 bool RedrawWanted = false;  // the window lost its picture (exposed, resized)
 bool DropNextText = false;  // the key just pressed types nothing, whatever text follows
 bool KeyArrived = false;    // a key code or pointer event was pushed during this wait
 
+// Whether the process has too few descriptors left for a display
+// connection and what comes with it (ulimit -n), which the libraries only
+// report as no display.
+bool OutOfDescriptors(int needed = 4) {
+  constexpr int Needed = 4;
+  if (needed > Needed) needed = Needed;
+  int fds[Needed];
+  int opened = 0;
+  bool out = false;
+  for (; opened < needed; ++opened) {
+    fds[opened] = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (fds[opened] < 0) {
+      out = errno == EMFILE || errno == ENFILE;
+      break;
+    }
+  }
+  for (int i = 0; i < opened; ++i) close(fds[i]);
+  return out;
+}
+
 [[noreturn]] void CannotOpenWindow() {
   const char* why = SDL_GetError();
-  std::fprintf(stderr, "vurnmap: cannot open a window: %s\n", why && *why ? why : "no display");
+  rlimit files{};
+  if (OutOfDescriptors() && getrlimit(RLIMIT_NOFILE, &files) == 0)
+    std::fprintf(stderr, "vurnmap: cannot open a window: too many open files (the limit is %llu)\n",
+                 static_cast<unsigned long long>(files.rlim_cur));
+  else
+    std::fprintf(stderr, "vurnmap: cannot open a window: %s\n", why && *why ? why : "no display");
   SDL_Quit();
   std::exit(1);
 }
@@ -229,6 +259,9 @@ void OpenPlatform(const WindowSettings& settings) {
   setenv("SDL_VIDEO_X11_WMCLASS", "vurnmap", 0);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", "org.vurn.vurnmap", 0);
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // an editor left waiting may blank
+  // Without two descriptors even the muting below fails, and the libraries'
+  // complaints would hide the cause.
+  if (OutOfDescriptors(2)) CannotOpenWindow();
   int saved = MuteStandardError();
   bool opened = SDL_Init(SDL_INIT_VIDEO) == 0;
   UnmuteStandardError(saved);
@@ -249,12 +282,15 @@ void OpenPlatform(const WindowSettings& settings) {
   SDL_SetWindowMinimumSize(Window, FrameWidth, FrameHeight);
   ShowIcon();
   if (!OpenPresent(Window)) CannotOpenWindow();
+  WatchDisplay();
 
   // The wheel is of no use, and the pointer's motion only while the left
   // or middle button drags; their events would only wake the waits.
   SDL_EventState(SDL_MOUSEWHEEL, SDL_IGNORE);
   StartPointer();
   SDL_StartTextInput();
+  int errors = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (errors >= 0) ErrorOut = errors;
   OpenAudio();  // on a thread of its own: the first frame does not wait for it
   FrameChanged = true;
 }
@@ -299,7 +335,7 @@ void WriteStandardOutput(const char* bytes, std::size_t size) {
 
 void WriteStandardError(const char* bytes, std::size_t size) {
   while (size > 0) {
-    ssize_t n = write(STDERR_FILENO, bytes, size);
+    ssize_t n = write(ErrorOut, bytes, size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     bytes += n;

@@ -1,6 +1,8 @@
 // What the browser's C library lacks of the system calls the platform's
-// file services use: its file systems keep no extended attributes, and say
-// so as a Linux file system without them would.
+// services use: its file systems keep no extended attributes, and say so as
+// a Linux file system without them would; no signal ever overflows a stack
+// there, so there is no alternate stack to run a handler on.
+#include <signal.h>
 #include <sys/types.h>
 
 #include <cerrno>
@@ -24,6 +26,11 @@ int fsetxattr(int, const char*, const void*, std::size_t, int) {
 
 int fremovexattr(int, const char*) {
   errno = ENOTSUP;
+  return -1;
+}
+
+int sigaltstack(const stack_t*, stack_t*) {
+  errno = ENOSYS;
   return -1;
 }
 }
