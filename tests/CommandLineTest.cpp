@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -165,6 +170,163 @@ TEST(CommandLine, AFileAfterTheEndOfOptionsMayStartWithAMinus) {
   ChildEnd run = RunProgramWith({"--", "--help"});
   EXPECT_EQ(run.ExitCode, 1) << "the file --help is taken, and the window then cannot open";
   EXPECT_EQ(run.Stdout, "");
+}
+
+// ---- The three programs speak one command-line language ----
+
+struct ListedOption {
+  std::string Name;   // "-s" or "--scale"
+  std::string Value;  // its metavariable, "N", or empty
+};
+
+// The options that a --help lists: each line that begins, after blanks,
+// with a minus, up to the two blanks before its description.
+std::vector<ListedOption> HelpOptions(const std::string& help) {
+  std::vector<ListedOption> options;
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) {
+    size_t start = line.find_first_not_of(' ');
+    if (start == std::string::npos || start == 0 || line[start] != '-') continue;
+    std::string part = line.substr(start, line.find("  ", start) - start);
+    // "-s, --scale N": the forms share the value written after the last.
+    size_t first = options.size();
+    for (size_t at = 0; at <= part.size();) {
+      size_t comma = part.find(", ", at);
+      std::string form = part.substr(at, comma == std::string::npos ? comma : comma - at);
+      size_t blank = form.find(' ');
+      options.push_back(
+          {form.substr(0, blank), blank == std::string::npos ? "" : form.substr(blank + 1)});
+      at = comma == std::string::npos ? part.size() + 1 : comma + 2;
+    }
+    for (size_t i = first; i < options.size(); ++i) options[i].Value = options.back().Value;
+  }
+  return options;
+}
+
+// The option names in the OPTIONS section of a manual page: the words
+// beginning with a minus on the line after each .TP.
+std::set<std::string> ManualOptions(const std::string& roff) {
+  std::set<std::string> names;
+  size_t begin = roff.find("\n.SH OPTIONS\n"), end = roff.find("\n.SH ", begin + 1);
+  std::istringstream lines(roff.substr(begin, end - begin));
+  bool tagLine = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line == ".TP") {
+      tagLine = true;
+      continue;
+    }
+    if (!tagLine) continue;
+    tagLine = false;
+    for (size_t at; (at = line.find("\\-")) != std::string::npos;) line.replace(at, 2, "-");
+    static const std::regex Name("(^|[ \"])(--?[A-Za-z][A-Za-z-]*)");
+    for (std::sregex_iterator m(line.begin(), line.end(), Name), none; m != none; ++m)
+      names.insert((*m)[2]);
+  }
+  return names;
+}
+
+// The manual page of a program as the source holds it (a template that the
+// build fills in with the version and the date).
+std::string ManualPage(const std::string& program) {
+  for (const char* section : {"1.in", "1", "6"}) {
+    std::string path = VURN_SOURCE_DIR "/data/" + program + "." + section;
+    if (std::ifstream(path)) return ReadFileBytes(path);
+  }
+  return "";
+}
+
+struct Program {
+  const char* Name;
+  std::string Path;
+  std::vector<std::string> Operands;  // what the options are tried with
+};
+
+void PrintTo(const Program& p, std::ostream* out) {
+  *out << p.Name;
+}
+
+const Program Programs[] = {
+    {"vurnmap", VURN_PROGRAM, {"a.txt"}},
+    {"vurnmap-lint", VURN_LINT, {"a.txt"}},
+    {"vurnmap-render", VURN_RENDER, {"a.txt"}},
+};
+
+// A value that each metavariable of the programs takes.
+std::string ValueFor(const std::string& metavariable) {
+  if (metavariable == "N") return "2";
+  if (metavariable == "X,Y") return "3,4";
+  if (metavariable == "OUT.png") return "out.png";
+  ADD_FAILURE() << "no value known for " << metavariable;
+  return "";
+}
+
+class ProgramOptions : public ::testing::TestWithParam<Program> {};
+
+TEST_P(ProgramOptions, EveryOptionThatHelpListsIsAcceptedAndInTheManualPage) {
+  const Program& p = GetParam();
+  if (p.Path.empty()) GTEST_SKIP() << p.Name << " is not built here";
+  ChildEnd help = RunProgramWith({"--help"}, {}, p.Path);
+  ASSERT_EQ(help.ExitCode, 0);
+  std::vector<ListedOption> listed = HelpOptions(help.Stdout);
+  std::set<std::string> names;
+  for (const ListedOption& o : listed) names.insert(o.Name);
+  EXPECT_TRUE(names.count("-h") && names.count("--help") && names.count("-V") &&
+              names.count("--version"))
+      << help.Stdout;
+  EXPECT_EQ(ManualOptions(ManualPage(p.Name)), names) << "the manual page of " << p.Name;
+
+  ScratchDir dir;
+  WriteFileBytes("a.txt", ReadFileBytes(VURN_SOURCE_DIR "/examples/map.txt"));
+  for (const ListedOption& o : listed) {
+    SCOPED_TRACE(o.Name);
+    std::vector<std::string> args{o.Name};
+    if (!o.Value.empty()) args.push_back(ValueFor(o.Value));
+    args.insert(args.end(), p.Operands.begin(), p.Operands.end());
+    ChildEnd run = RunProgramWith(args, {}, p.Path);
+    // Accepted: no usage error (the editor then fails for want of a display,
+    // the tools draw or check a.txt).
+    EXPECT_NE(run.ExitCode, 2) << run.Stderr;
+    EXPECT_EQ(run.Stderr.find("--help'"), std::string::npos) << run.Stderr;
+    if (!o.Value.empty() && o.Name.starts_with("--")) {
+      ChildEnd joined = RunProgramWith({o.Name + "=" + ValueFor(o.Value), "a.txt"}, {}, p.Path);
+      EXPECT_EQ(joined.ExitCode, run.ExitCode) << joined.Stderr;
+    }
+  }
+}
+
+TEST_P(ProgramOptions, AUsageErrorIsOneLineOnStandardErrorAndExitCode2) {
+  const Program& p = GetParam();
+  if (p.Path.empty()) GTEST_SKIP() << p.Name << " is not built here";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--no-such-option"}, std::vector<std::string>{"-Q"},
+        std::vector<std::string>{"--help=x"}, std::vector<std::string>{"--version=x"}}) {
+    SCOPED_TRACE(args[0]);
+    ChildEnd run = RunProgramWith(args, {}, p.Path);
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_EQ(run.Stdout, "");
+    EXPECT_EQ(std::count(run.Stderr.begin(), run.Stderr.end(), '\n'), 1) << run.Stderr;
+    EXPECT_EQ(run.Stderr.rfind(std::string(p.Name) + ": ", 0), 0u) << run.Stderr;
+    EXPECT_NE(run.Stderr.find("; try '" + std::string(p.Name) + " --help'\n"), std::string::npos)
+        << run.Stderr;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllThree, ProgramOptions, ::testing::ValuesIn(Programs),
+                         [](const auto& info) { return TestCaseName(info.param.Name); });
+
+TEST(CommandLine, TheHelpParserFindsShortAndLongFormsAndValues) {
+  std::vector<ListedOption> listed = HelpOptions(
+      "Usage: x [OPTION]...\n  -s, --scale N     text -z, -y\n      --sheet OUT.png  text\n"
+      "  arrow keys  move\n  -h, --help        show\n");
+  std::vector<std::string> got;
+  for (const ListedOption& o : listed) got.push_back(o.Name + "=" + o.Value);
+  EXPECT_EQ(got,
+            (std::vector<std::string>{"-s=N", "--scale=N", "--sheet=OUT.png", "-h=", "--help="}));
+  EXPECT_EQ(
+      ManualOptions("\n.SH OPTIONS\n.TP\n.BR \\-s \", \" \\-\\-max\\-findings \" \\fIN\\fR\"\n"
+                    "Text \\-\\-not\\-this.\n.TP\n.B \\-\\-\nEnd.\n.SH EXIT STATUS\n.TP\n"
+                    ".B \\-\\-other\n"),
+      (std::set<std::string>{"-s", "--max-findings"}));
 }
 
 }  // namespace

@@ -2,9 +2,13 @@
 // findings and their places; the sample level passes clean; the program's
 // output and exit codes in child processes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <random>
 
 #include "lint/MapLint.h"
 #include "support/ChildEnd.h"
@@ -93,10 +97,10 @@ const LintCase LintCases[] = {
      {{"lf-line-end", 7, 65}, Size}},
     {"every line ended by LF alone",
      [] { return AllLf(Base()); },
-     {{"points-score", 1, 1},
-      {"lf-line-end", 1, 4},
+     {{"lf-line-end", 1, 4},
       {"rows-start", 1, 4},
       Size,
+      {"points-score", 1, 1},
       {"no-start", 0, 0},
       {"no-exit", 0, 0}}},
     {"first line ended by LF alone",
@@ -244,12 +248,13 @@ TEST(LintMessages, TellWhatTheEditorWillDo) {
             "'hard' after the two numbers: the editor skips the rest of the line");
   std::string shortRow = Lint(WithRow(5, "#" + std::string(60, ' ') + "#"))[0].Message;
   EXPECT_EQ(shortRow,
-            "row 5 is 62 bytes long, not 64: the editor takes 64 bytes for each row, so the rows "
-            "below move 2 columns left");
+            "map row 6 is 62 bytes long, not 64: the editor takes 64 bytes for each row, so the "
+            "rows below move 2 columns left");
   std::string longRow = Lint(WithRow(5, "#" + std::string(63, ' ') + "#"))[0].Message;
   EXPECT_NE(longRow.find("move 1 column right"), std::string::npos) << longRow;
-  EXPECT_NE(Lint(AllLf(Base()))[2].Message.find("reads all 2560 cells as byte 26"),
-            std::string::npos);
+  EXPECT_NE(
+      Lint(AllLf(Base()))[1].Message.find("reads all 2560 cells as the end-of-file mark (byte 26)"),
+      std::string::npos);
   auto rows = BaseRows();
   rows[3][10] = 'x';
   rows[3][20] = 'y';
@@ -257,8 +262,8 @@ TEST(LintMessages, TellWhatTheEditorWillDo) {
       Only(Lint(Text(rows))).Message,
       "'x' (120) is no cell code: the editor shows an empty cell (2 such bytes on this line)");
   EXPECT_EQ(Only(Lint(WithCell(5, 3, 'S'))).Message,
-            "2 start cells: the editor's cursor goes to the last one read, here (column 5, row 3 "
-            "of the map)");
+            "2 start cells: the editor's cursor goes to the last one read, here (map column 6, "
+            "row 4)");
   EXPECT_EQ(Only(Lint(WithCell(3, 1, ' '))).Message, "1 door (%) but only 0 keys ($)");
 }
 
@@ -270,7 +275,7 @@ TEST(LintMessages, ReachabilitySaysWhatItAssumes) {
   rows[13][20] = '%';
   std::string message = Only(Lint(Text(rows))).Message;
   EXPECT_NE(message.find("key cannot be reached"), std::string::npos) << message;
-  EXPECT_NE(message.find("(column 11, row 11 of the map)"), std::string::npos) << message;
+  EXPECT_NE(message.find("(map column 12, row 12)"), std::string::npos) << message;
   EXPECT_NE(message.find(ReachabilityNote), std::string::npos) << message;
 }
 
@@ -286,26 +291,260 @@ TEST(LintLevel, CellsArePlacedWhereTheEditorReadsThem) {
   ASSERT_NE(starts, findings.end());
   EXPECT_EQ(starts->Line, 22);
   EXPECT_EQ(starts->Column, 31);
-  EXPECT_NE(starts->Message.find("(column 29, row 20 of the map)"), std::string::npos)
-      << starts->Message;
+  EXPECT_NE(starts->Message.find("(map column 30, row 21)"), std::string::npos) << starts->Message;
 }
 
 TEST(LintSample, TheSampleLevelPassesClean) {
   EXPECT_EQ(PlacesOf(ReadFileBytes(VURN_SOURCE_DIR "/examples/map.txt")), std::vector<Place>{});
 }
 
-TEST(LintOutput, TextAndJsonCarryTheSameFindings) {
-  std::vector<LintFinding> findings = {{"row-length", 7, 64, "row \"5\" is short"},
-                                       {"no-exit", 0, 0, "no exit cell (X)"}};
+// ---- Severity, order and folding ----
+
+TEST(LintSeverity, ErrorsAreWhatChangesTheReadingOrTheLevelWarningsTheRest) {
+  struct Case {
+    std::string Bytes;
+    LintSeverity Want;
+  };
+  auto walledExit = [] {
+    auto rows = BaseRows();
+    rows[1] = "#S.$%" + std::string(58, ' ') + "#";
+    rows[10].replace(10, 3, "###");
+    rows[11].replace(10, 3, "#X#");
+    rows[12].replace(10, 3, "###");
+    return Text(rows);
+  };
+  auto walledPoint = [] {
+    auto rows = BaseRows();
+    rows[10].replace(10, 3, "###");
+    rows[11].replace(10, 3, "#.#");
+    rows[12].replace(10, 3, "###");
+    rows[1][2] = ' ';
+    return Text(rows, "0 5");
+  };
+  const Case cases[] = {
+      {Text(BaseRows(), "1x 5"), LintError},                      // number-invalid
+      {WithRow(5, "#" + std::string(61, ' ') + "#"), LintError},  // row-length (and the size)
+      {Text(BaseRows(), "65537 5"), LintError},     // the score read is not the one written
+      {Text(BaseRows(), "1 70000"), LintWarning},   // the depth wraps
+      {Text(BaseRows(), "1 5 hard"), LintWarning},  // first-line-junk
+      {WithCell(10, 3, 'x'), LintWarning},          // no-cell-code
+      {WithCell(5, 3, 'S'), LintWarning},           // several-starts
+      {WithCell(1, 1, ' '), LintError},             // no-start
+      {WithCell(3, 1, ' '), LintWarning},           // keys-doors
+      {walledExit(), LintError},                    // an exit that cannot be reached
+      {walledPoint(), LintWarning},                 // a point that cannot be reached
+  };
+  for (const Case& c : cases) {
+    std::vector<LintFinding> findings = Lint(c.Bytes);
+    ASSERT_FALSE(findings.empty());
+    EXPECT_EQ(findings[0].Severity, c.Want) << findings[0].Kind << ": " << findings[0].Message;
+  }
+  EXPECT_FALSE(HasErrors(Lint(Base())));
+  EXPECT_FALSE(HasErrors(Lint(WithCell(10, 3, 'x'))));
+  EXPECT_TRUE(HasErrors(Lint(WithCell(1, 1, ' '))));
+}
+
+TEST(LintOrder, TheLineEndsComeBeforeWhatFollowsFromThem) {
+  std::vector<LintFinding> findings = Lint(AllLf(Base()));
+  ASSERT_GE(findings.size(), 2u);
+  EXPECT_EQ(findings[0].Kind, "lf-line-end");
+  EXPECT_EQ(findings[1].Kind, "rows-start");
+}
+
+TEST(LintFolding, OneKindOnConsecutiveLinesIsOneFindingWithItsLinesAndCount) {
+  auto rows = BaseRows();
+  for (int y = 10; y < 20; ++y) rows[y][5] = 'x';  // lines 12 to 21
+  rows[25][5] = 'x';                               // line 27, apart
+  std::vector<LintFinding> findings = Lint(Text(rows));
+  ASSERT_EQ(findings.size(), 2u);
+  EXPECT_EQ(findings[0].Kind, "no-cell-code");
+  EXPECT_EQ(findings[0].Line, 12);
+  EXPECT_EQ(findings[0].Column, 6);
+  EXPECT_EQ(findings[0].LastLine, 21);
+  EXPECT_EQ(findings[0].Count, 10);
+  EXPECT_EQ(findings[1].Line, 27);
+  EXPECT_EQ(findings[1].LastLine, 27);
+  EXPECT_EQ(findings[1].Count, 1);
   EXPECT_EQ(FindingsAsText("a.txt", findings),
-            "a.txt:7:64: row \"5\" is short\na.txt: no exit cell (X)\n");
+            "a.txt:12:6: warning: 'x' (120) is no cell code: the editor shows an empty cell; 10 "
+            "such findings on lines 12 to 21\n"
+            "a.txt:27:6: warning: 'x' (120) is no cell code: the editor shows an empty cell\n");
+}
+
+TEST(LintFolding, ManyOnOneLineSayTheLine) {
+  auto rows = BaseRows();
+  rows[9].replace(19, 7, "#######");
+  rows[10].replace(19, 7, "#.#.#.#");  // three walled-in points on line 12
+  rows[11].replace(19, 7, "#######");
+  std::vector<LintFinding> findings = Lint(Text(rows));
+  ASSERT_EQ(findings.size(), 1u) << FindingsAsText("a", findings);
+  EXPECT_EQ(findings[0].Kind, "unreachable");
+  EXPECT_EQ(findings[0].Line, 12);
+  EXPECT_EQ(findings[0].LastLine, 12);
+  EXPECT_EQ(findings[0].Count, 3);
+  EXPECT_NE(FindingsAsText("a", findings).find("; 3 such findings on line 12\n"),
+            std::string::npos);
+}
+
+// ---- Text and JSON ----
+
+TEST(LintOutput, TextIsInTheFormOfACompilersMessages) {
+  std::vector<LintFinding> findings = {{"row-length", 7, 64, "row \"5\" is short", LintError},
+                                       {"no-exit", 0, 0, "no exit cell (X)", LintError},
+                                       {"keys-doors", 0, 0, "1 door", LintWarning}};
+  EXPECT_EQ(FindingsAsText("a.txt", findings),
+            "a.txt:7:64: error: row \"5\" is short\na.txt: error: no exit cell (X)\n"
+            "a.txt: warning: 1 door\n");
+  EXPECT_EQ(FindingsAsText("a.txt", findings, 1),
+            "a.txt:7:64: error: row \"5\" is short\n"
+            "a.txt: note: 2 more findings not shown (--max-findings)\n");
+  EXPECT_EQ(
+      FindingsAsText("a.txt", findings, 2)
+          .substr(FindingsAsText("a.txt", findings, 1).find("a.txt: ")),
+      "a.txt: error: no exit cell (X)\na.txt: note: 1 more finding not shown (--max-findings)\n");
+  EXPECT_EQ(FindingsAsText("a.txt", findings, 3), FindingsAsText("a.txt", findings));
+  // A name with a newline or other control bytes stays on its line.
+  EXPECT_EQ(FindingsAsText("a\nb\x1b.txt", {findings[1]}),
+            "a\\x0Ab\\x1B.txt: error: no exit cell (X)\n");
+}
+
+TEST(LintOutput, JsonCarriesSeverityLinesAndCount) {
+  LintFinding folded{"no-cell-code", 12, 6, "'x' (120) is no cell code", LintWarning, 21, 10};
+  std::vector<LintFinding> findings = {{"row-length", 7, 64, "row \"5\" is short", LintError},
+                                       folded,
+                                       {"no-exit", 0, 0, "no exit cell (X)", LintError}};
   EXPECT_EQ(FindingsAsJson("dir/\"a\".txt", findings),
-            "{\"file\": \"dir/\\\"a\\\".txt\", \"findings\": [{\"kind\": \"row-length\", \"line\": "
-            "7, \"column\": 64, \"message\": \"row \\\"5\\\" is short\"}, {\"kind\": \"no-exit\", "
-            "\"line\": null, \"column\": null, \"message\": \"no exit cell (X)\"}]}\n");
+            "{\"file\": \"dir/\\\"a\\\".txt\", \"findings\": ["
+            "{\"kind\": \"row-length\", \"severity\": \"error\", \"line\": 7, \"column\": 64, "
+            "\"last_line\": 7, \"count\": 1, \"message\": \"row \\\"5\\\" is short\"}, "
+            "{\"kind\": \"no-cell-code\", \"severity\": \"warning\", \"line\": 12, \"column\": 6, "
+            "\"last_line\": 21, \"count\": 10, \"message\": \"'x' (120) is no cell code\"}, "
+            "{\"kind\": \"no-exit\", \"severity\": \"error\", \"line\": null, \"column\": null, "
+            "\"last_line\": null, \"count\": 1, \"message\": \"no exit cell (X)\"}]}\n");
   EXPECT_EQ(FindingsAsJson("a.txt", {}), "{\"file\": \"a.txt\", \"findings\": []}\n");
   EXPECT_EQ(ReadErrorAsJson("a\tb", "No such file or directory"),
             "{\"file\": \"a\\u0009b\", \"error\": \"No such file or directory\"}\n");
+  EXPECT_EQ(FolderSummaryAsJson("levels", 3, 4, 1),
+            "{\"folder\": \"levels\", \"files\": 3, \"findings\": 4, \"files_with_errors\": 1}\n");
+}
+
+// Whether the text is well-formed UTF-8 (no stray, overlong, surrogate or
+// cut sequences).
+bool IsUtf8(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    int n = c < 0x80             ? 0
+            : (c & 0xE0) == 0xC0 ? 1
+            : (c & 0xF0) == 0xE0 ? 2
+            : (c & 0xF8) == 0xF0 ? 3
+                                 : -1;
+    if (n < 0 || i + n >= text.size() + (n == 0)) return false;
+    uint32_t code = n == 0 ? c : c & (0x3F >> n);
+    for (int k = 1; k <= n; ++k) {
+      unsigned char d = static_cast<unsigned char>(text[i + k]);
+      if ((d & 0xC0) != 0x80) return false;
+      code = code << 6 | (d & 0x3F);
+    }
+    const uint32_t least[] = {0, 0x80, 0x800, 0x10000};
+    if (code < least[n] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+struct NameCase {
+  const char* Name;
+  std::string File;
+  std::string InJson;  // how the name stands between the quotes
+};
+
+void PrintTo(const NameCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+const NameCase NameCases[] = {
+    {"plain", "level.txt", "level.txt"},
+    {"utf8 kept",
+     "niv\xc3\xa9"
+     "au\xe2\x82\xac\xf0\x9f\x8e\xae.txt",
+     "niv\xc3\xa9"
+     "au\xe2\x82\xac\xf0\x9f\x8e\xae.txt"},
+    {"latin1 byte",
+     "niv\xe9"
+     "au.txt",
+     "niv\\u00e9au.txt"},
+    {"stray continuation",
+     "a\x80"
+     "b",
+     "a\\u0080b"},
+    {"overlong slash",
+     "a\xc0\xaf"
+     "b",
+     "a\\u00c0\\u00afb"},
+    {"surrogate",
+     "a\xed\xa0\x80"
+     "b",
+     "a\\u00ed\\u00a0\\u0080b"},
+    {"beyond the last character", "a\xf4\x90\x80\x80", "a\\u00f4\\u0090\\u0080\\u0080"},
+    {"cut sequence at the end", "a\xe2\x82", "a\\u00e2\\u0082"},
+    {"byte 255", "\xff", "\\u00ff"},
+    {"newline and escape", "a\nb\x1b", "a\\u000ab\\u001b"},
+};
+
+class LintJsonNameTest : public testing::TestWithParam<NameCase> {};
+
+TEST_P(LintJsonNameTest, IsValidUtf8WithEveryOtherByteAsU00XX) {
+  std::string json = FindingsAsJson(GetParam().File, {});
+  EXPECT_EQ(json, "{\"file\": \"" + GetParam().InJson + "\", \"findings\": []}\n");
+  EXPECT_TRUE(IsUtf8(json));
+  EXPECT_TRUE(IsUtf8(ReadErrorAsJson(GetParam().File, "x")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, LintJsonNameTest, testing::ValuesIn(NameCases),
+                         [](const testing::TestParamInfo<NameCase>& info) {
+                           return TestCaseName(info.param.Name);
+                         });
+
+// Mutated maps (bytes replaced, dropped and doubled, by a fixed seed): the
+// checks never fail, every report is well formed, and JSON stays UTF-8 for
+// whatever bytes the messages quote.
+TEST(LintAnyBytes, EveryReportIsWellFormed) {
+  std::mt19937 random(20261224);
+  const std::string base = Base();
+  for (int round = 0; round < 500; ++round) {
+    std::string bytes = base;
+    int edits = 1 + static_cast<int>(random() % 40);
+    for (int e = 0; e < edits && !bytes.empty(); ++e) {
+      size_t at = random() % bytes.size();
+      switch (random() % 3) {
+        case 0:
+          bytes[at] = static_cast<char>(random() % 256);
+          break;
+        case 1:
+          bytes.erase(at, 1 + random() % 70);
+          break;
+        default:
+          bytes.insert(at, bytes.substr(at, 1 + random() % 70));
+          break;
+      }
+    }
+    SCOPED_TRACE(round);
+    std::vector<LintFinding> findings = Lint(bytes);
+    for (const LintFinding& f : findings) {
+      EXPECT_FALSE(f.Kind.empty());
+      EXPECT_FALSE(f.Message.empty());
+      EXPECT_GE(f.Count, 1);
+      EXPECT_GE(f.LastLine, f.Line);
+      if (f.Line > 0) {
+        EXPECT_GE(f.Column, 1);
+      }
+    }
+    std::string json = FindingsAsJson("m", findings);
+    ASSERT_TRUE(IsUtf8(json)) << json;
+    std::string text = FindingsAsText("m", findings, 5);
+    EXPECT_EQ(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')),
+              std::min<size_t>(findings.size(), 5) + (findings.size() > 5));
+  }
 }
 
 // ---- The program, in child processes ----
@@ -329,18 +568,22 @@ TEST(LintProgram, ExitCodeZeroOneOrTwo) {
 
   ChildEnd found = RunLint({"clean.txt", "lf.txt"});
   EXPECT_EQ(found.ExitCode, 1);
-  EXPECT_EQ(found.Stdout.rfind("lf.txt:7:65: line ends with LF alone", 0), 0u) << found.Stdout;
+  EXPECT_EQ(found.Stdout.rfind("lf.txt:7:65: error: the line ends with a line feed (LF) alone", 0),
+            0u)
+      << found.Stdout;
   EXPECT_EQ(Lines(found.Stdout), 2u) << found.Stdout;
+
+  // Warnings alone are findings too.
+  WriteFileBytes("junk.txt", Text(BaseRows(), "1 5 hard"));
+  ChildEnd warned = RunLint({"junk.txt"});
+  EXPECT_EQ(warned.ExitCode, 1);
+  EXPECT_EQ(warned.Stdout.rfind("junk.txt:1:5: warning: 'hard' after", 0), 0u) << warned.Stdout;
 
   // A file that cannot be read: one line on stderr, the other files still checked.
   ChildEnd missing = RunLint({"missing.txt", "lf.txt"});
   EXPECT_EQ(missing.ExitCode, 2);
   EXPECT_EQ(missing.Stderr, "vurnmap-lint: missing.txt: No such file or directory\n");
   EXPECT_EQ(Lines(missing.Stdout), 2u) << missing.Stdout;
-
-  ChildEnd directory = RunLint({"."});
-  EXPECT_EQ(directory.ExitCode, 2);
-  EXPECT_EQ(directory.Stderr, "vurnmap-lint: .: Is a directory\n");
 }
 
 TEST(LintProgram, JsonGivesOneObjectPerFile) {
@@ -351,33 +594,178 @@ TEST(LintProgram, JsonGivesOneObjectPerFile) {
   EXPECT_EQ(r.ExitCode, 2);
   EXPECT_EQ(r.Stdout,
             "{\"file\": \"clean.txt\", \"findings\": []}\n"
-            "{\"file\": \"junk.txt\", \"findings\": [{\"kind\": \"first-line-junk\", \"line\": 1, "
-            "\"column\": 5, \"message\": \"'hard' after the two numbers: the editor skips the rest "
-            "of the line\"}]}\n"
+            "{\"file\": \"junk.txt\", \"findings\": [{\"kind\": \"first-line-junk\", \"severity\": "
+            "\"warning\", \"line\": 1, \"column\": 5, \"last_line\": 1, \"count\": 1, \"message\": "
+            "\"'hard' after the two numbers: the editor skips the rest of the line\"}]}\n"
             "{\"file\": \"missing.txt\", \"error\": \"No such file or directory\"}\n");
+}
+
+TEST(LintProgram, NamesThatAreNoUtf8OrHoldANewlineStayReadable) {
+  ScratchDir dir;
+  const std::string odd = "lev\xe9l\nnew.txt";
+  WriteFileBytes(odd, Text(BaseRows(), "1 5 hard"));
+  ChildEnd text = RunLint({odd});
+  EXPECT_EQ(text.ExitCode, 1);
+  EXPECT_EQ(text.Stdout.rfind("lev\xe9l\\x0Anew.txt:1:5: warning: ", 0), 0u) << text.Stdout;
+  EXPECT_EQ(Lines(text.Stdout), 1u);
+  ChildEnd json = RunLint({"--json", odd});
+  EXPECT_EQ(json.Stdout.rfind("{\"file\": \"lev\\u00e9l\\u000anew.txt\", ", 0), 0u) << json.Stdout;
+  EXPECT_TRUE(IsUtf8(json.Stdout));
+  ChildEnd missing = RunLint({"gone\n.txt"});
+  EXPECT_EQ(missing.Stderr, "vurnmap-lint: gone\\x0A.txt: No such file or directory\n");
+}
+
+TEST(LintProgram, MaxFindingsEndsTheListWithHowManyMore) {
+  ScratchDir dir;
+  auto rows = BaseRows();
+  for (int y = 2; y < 38; y += 2) rows[y][5] = 'x';  // 18 findings on lines apart
+  WriteFileBytes("many.txt", Text(rows));
+  ChildEnd all = RunLint({"--max-findings", "0", "many.txt"});
+  EXPECT_EQ(Lines(all.Stdout), 18u) << all.Stdout;
+  ChildEnd three = RunLint({"-m", "3", "many.txt"});
+  EXPECT_EQ(three.ExitCode, 1);
+  EXPECT_EQ(Lines(three.Stdout), 4u) << three.Stdout;
+  EXPECT_NE(three.Stdout.find("many.txt: note: 15 more findings not shown (--max-findings)\n"),
+            std::string::npos)
+      << three.Stdout;
+  EXPECT_EQ(RunLint({"--max-findings=3", "many.txt"}).Stdout, three.Stdout);
+  for (int y = 3; y < 38; y += 2) rows[y][6] = 'y';  // and as many more, folded
+  rows[39][3] = 'y';
+  WriteFileBytes("more.txt", Text(rows));
+  ChildEnd folded = RunLint({"more.txt"});
+  EXPECT_EQ(Lines(folded.Stdout), 2u) << folded.Stdout;
+  EXPECT_NE(folded.Stdout.find("; 36 such findings on lines 4 to 39\n"), std::string::npos)
+      << folded.Stdout;
+  // 19 bytes of no cell kind on lines apart, and 19 walled-in points.
+  auto spread = BaseRows();
+  for (int y = 1; y < 39; ++y) {
+    spread[y].replace(19, 3, y % 2 ? "###" : "#.#");
+    if (y % 2) spread[y][10] = 'x';
+  }
+  WriteFileBytes("spread.txt", Text(spread));
+  ChildEnd limited = RunLint({"spread.txt"});
+  EXPECT_EQ(Lines(limited.Stdout), 21u) << limited.Stdout;
+  EXPECT_NE(
+      limited.Stdout.find("\nspread.txt: note: 18 more findings not shown (--max-findings)\n"),
+      std::string::npos)
+      << limited.Stdout;
+  // JSON carries every finding.
+  ChildEnd json = RunLint({"--json", "-m", "1", "spread.txt"});
+  EXPECT_EQ(std::count(json.Stdout.begin(), json.Stdout.end(), '{'), 1 + 38) << json.Stdout;
+}
+
+TEST(LintProgram, AFolderChecksItsMapFilesInNameOrderWithASummary) {
+  ScratchDir dir;
+  std::filesystem::create_directories("levels/deeper.txt");  // a folder, not a map
+  WriteFileBytes("levels/b.txt", Text(BaseRows(), "1 5 hard"));
+  WriteFileBytes("levels/a.txt", Base());
+  WriteFileBytes("levels/c.txt", Text(BaseRows(), "1x 5"));
+  WriteFileBytes("levels/notes.md", "not a map");
+  WriteFileBytes("levels/.txt", "not a map name");
+  WriteFileBytes("other.txt", LfAfterLine(Base(), 7));
+  std::filesystem::create_symlink("../other.txt", "levels/d.txt");
+  ChildEnd r = RunLint({"levels"});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_EQ(r.Stderr, "");
+  EXPECT_EQ(r.Stdout,
+            "levels/b.txt:1:5: warning: 'hard' after the two numbers: the editor skips the rest of "
+            "the line\n"
+            "levels/c.txt:1:1: error: the minimal score '1x' is no numeral: the editor stops with "
+            "Runtime error 106\n"
+            "levels/d.txt:7:65: error: the line ends with a line feed (LF) alone, not CR LF: the "
+            "editor ends a line only at a carriage return (CR); each row so ended moves the rows "
+            "below one column left\n"
+            "levels/d.txt:42:1: warning: the file is 2644 bytes; with its first line of 5 bytes a "
+            "map file is 2645\n"
+            "levels: 4 files, 4 findings, 2 files with errors\n");
+  ChildEnd slash = RunLint({"levels/", "-j"});
+  EXPECT_EQ(slash.Stdout.substr(0, slash.Stdout.find('\n')),
+            "{\"file\": \"levels/a.txt\", \"findings\": []}");
+  EXPECT_EQ(slash.Stdout.substr(slash.Stdout.rfind('{')),
+            "{\"folder\": \"levels/\", \"files\": 4, \"findings\": 4, \"files_with_errors\": 2}\n");
+  std::filesystem::create_directory("empty");
+  ChildEnd empty = RunLint({"empty"});
+  EXPECT_EQ(empty.ExitCode, 0);
+  EXPECT_EQ(empty.Stdout, "empty: 0 files, 0 findings, 0 files with errors\n");
+  WriteFileBytes("levels/e.txt", "");
+  chmod("levels/e.txt", 0);
+  if (access("levels/e.txt", R_OK) != 0) {  // root reads it anyway
+    ChildEnd unreadable = RunLint({"levels"});
+    EXPECT_EQ(unreadable.ExitCode, 2);
+    EXPECT_EQ(unreadable.Stderr, "vurnmap-lint: levels/e.txt: Permission denied\n");
+    EXPECT_NE(unreadable.Stdout.find("levels: 5 files, 4 findings, 3 files with errors\n"),
+              std::string::npos)
+        << unreadable.Stdout;
+  }
 }
 
 TEST(LintProgram, DashReadsStandardInput) {
   ChildEnd r = RunLint({"-"}, Text(BaseRows(), "65535 5"));
   EXPECT_EQ(r.ExitCode, 1);
-  EXPECT_EQ(r.Stdout.rfind("standard input:1:1: the minimal score 65535", 0), 0u) << r.Stdout;
+  EXPECT_EQ(r.Stdout.rfind("standard input:1:1: error: the minimal score 65535", 0), 0u)
+      << r.Stdout;
 }
 
 TEST(LintProgram, HelpVersionAndWrongUse) {
   ChildEnd help = RunLint({"--help"});
   EXPECT_EQ(help.ExitCode, 0);
-  EXPECT_EQ(help.Stdout.rfind("Usage: vurnmap-lint [--json] MAP...\n", 0), 0u);
+  EXPECT_EQ(help.Stdout.rfind("Usage: vurnmap-lint [OPTION]... MAP|FOLDER...\n", 0), 0u);
   EXPECT_NE(help.Stdout.find("assumes the\ngame's moves"), std::string::npos);
+  EXPECT_EQ(RunLint({"-h"}).Stdout, help.Stdout);
   ChildEnd version = RunLint({"--version"});
   EXPECT_EQ(version.ExitCode, 0);
   EXPECT_EQ(version.Stdout, "vurnmap-lint " VURN_VERSION "\n");
-  for (const auto& args : {std::vector<std::string>{}, std::vector<std::string>{"--jsn", "a"}}) {
-    ChildEnd wrong = RunLint(args);
-    EXPECT_EQ(wrong.ExitCode, 2);
-    EXPECT_EQ(wrong.Stdout, "");
-    EXPECT_EQ(Lines(wrong.Stderr), 1u) << wrong.Stderr;
-    EXPECT_EQ(wrong.Stderr.rfind("vurnmap-lint: ", 0), 0u) << wrong.Stderr;
-  }
+  EXPECT_EQ(RunLint({"-V"}).Stdout, version.Stdout);
+}
+
+struct LintWrongUse {
+  const char* Name;
+  std::vector<std::string> Args;
+  std::string Stderr;
+};
+
+void PrintTo(const LintWrongUse& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+const LintWrongUse LintWrongUses[] = {
+    {"no map", {}, "no map file given"},
+    {"unknown long option", {"--jsn", "a.txt"}, "unknown option '--jsn'"},
+    {"unknown short option", {"-x", "a.txt"}, "unknown option '-x'"},
+    {"value for a flag", {"--json=yes", "a.txt"}, "option '--json=yes' takes no value"},
+    {"max findings without value",
+     {"a.txt", "--max-findings"},
+     "option --max-findings needs a value"},
+    {"max findings not a number",
+     {"-m", "3x", "a.txt"},
+     "--max-findings takes a whole number from 0 on, not '3x'"},
+    {"max findings negative",
+     {"--max-findings=-1", "a.txt"},
+     "--max-findings takes a whole number from 0 on, not '-1'"},
+};
+
+class LintWrongUseTest : public testing::TestWithParam<LintWrongUse> {};
+
+TEST_P(LintWrongUseTest, OneLineOnStandardErrorAndExitCode2) {
+  ScratchDir dir;
+  WriteFileBytes("a.txt", Base());
+  ChildEnd r = RunLint(GetParam().Args);
+  EXPECT_EQ(r.ExitCode, 2);
+  EXPECT_EQ(r.Stdout, "");
+  EXPECT_EQ(r.Stderr, "vurnmap-lint: " + GetParam().Stderr + "; try 'vurnmap-lint --help'\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, LintWrongUseTest, testing::ValuesIn(LintWrongUses),
+                         [](const testing::TestParamInfo<LintWrongUse>& info) {
+                           return TestCaseName(info.param.Name);
+                         });
+
+TEST(LintProgram, TwoDashesEndTheOptions) {
+  ScratchDir dir;
+  WriteFileBytes("--json", Text(BaseRows(), "1 5 hard"));
+  ChildEnd r = RunLint({"--", "--json"});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_EQ(r.Stdout.rfind("--json:1:5: warning: ", 0), 0u) << r.Stdout;
 }
 
 }  // namespace

@@ -94,3 +94,36 @@ TEST_P(NumberRuleTest, ReadsByTheRule) {
 INSTANTIATE_TEST_SUITE_P(Table, NumberRuleTest, testing::ValuesIn(Cases),
                          [](const auto& info) { return TestCaseName(info.param.Name); });
 }  // namespace
+
+namespace {
+// The value a numeral was written as, before its low 16 bits are kept.
+TEST(NumberRuleExact, GivesTheValueWrittenBesideTheOneKept) {
+  struct Exact {
+    std::string Input;
+    int16_t Kept;
+    int64_t Written;
+  };
+  const Exact cases[] = {{"65537", 1, 65537},
+                         {"-$10", -16, -16},
+                         {"65535", -1, 65535},
+                         {"-2147483648", 0, -2147483648LL},
+                         {"$FFFFFFFF", -1, 0xFFFFFFFFLL},
+                         {"+007", 7, 7},
+                         {"", 0, 0}};  // the end of the source reads 0
+  for (const Exact& c : cases) {
+    SCOPED_TRACE(c.Input);
+    StringSource source{c.Input};
+    int16_t value = 99;
+    int64_t exact = 99;
+    ASSERT_TRUE(ReadNumber(source, value, &exact));
+    EXPECT_EQ(value, c.Kept);
+    EXPECT_EQ(exact, c.Written);
+    if (c.Input.empty()) continue;
+    int16_t parsed = 99;
+    int64_t parsedExact = 99;
+    ASSERT_TRUE(ParseNumeral(reinterpret_cast<const uint8_t*>(c.Input.data()),
+                             static_cast<int>(c.Input.size()), parsed, &parsedExact));
+    EXPECT_EQ(parsedExact, c.Written);
+  }
+}
+}  // namespace

@@ -1,11 +1,18 @@
 // The map renderer in child processes: its pictures against the editor's own
 // screen on the headless twin, the files it writes, its errors and options.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
 
 #include "editor/Editor.h"
 #include "platform/Backend.h"
+#include "platform/Font.h"
 #include "platform/headless/Headless.h"
 #include "support/ChildEnd.h"
 #include "support/PngFile.h"
@@ -143,9 +150,308 @@ TEST(RenderProgram, UnwritablePictureIsAnErrorNamingIt) {
   }
 }
 
+// ---- Outputs that never destroy an input or an earlier picture ----
+
+struct Refusal {
+  const char* Name;
+  std::function<void()> Arrange;  // in a scratch folder holding a.txt
+  std::vector<std::string> Args;
+  std::string Stderr;
+};
+
+void PrintTo(const Refusal& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+const Refusal Refusals[] = {
+    {"output onto its map",
+     [] {},
+     {"-o", "a.txt", "a.txt"},
+     "vurnmap-render: a.txt: is the map a.txt itself; name another picture\n"},
+    {"output onto its map by another path",
+     [] { std::filesystem::create_directory("d"); },
+     {"-o", "d/../a.txt", "a.txt"},
+     "vurnmap-render: d/../a.txt: is the map a.txt itself; name another picture\n"},
+    {"output through a hard link",
+     [] { std::filesystem::create_hard_link("a.txt", "hard.png"); },
+     {"-o", "hard.png", "a.txt"},
+     "vurnmap-render: hard.png: is the map a.txt itself; name another picture\n"},
+    {"output through a symbolic link",
+     [] { std::filesystem::create_symlink("a.txt", "soft.png"); },
+     {"--output=soft.png", "a.txt"},
+     "vurnmap-render: soft.png: is the map a.txt itself; name another picture\n"},
+    {"map through a symbolic link",
+     [] { std::filesystem::create_symlink("a.txt", "link.txt"); },
+     {"-o", "a.txt", "link.txt"},
+     "vurnmap-render: a.txt: is the map link.txt itself; name another picture\n"},
+    {"default name of a map named png",
+     [] { std::filesystem::copy_file("a.txt", "a.png"); },
+     {"a.png"},
+     "vurnmap-render: a.png: is the map a.png itself; name another picture\n"},
+    {"picture of one map onto another",
+     [] { std::filesystem::copy_file("a.txt", "b.png"); },
+     {"b.txt", "b.png"},
+     "vurnmap-render: b.png: is the map b.png itself; name another picture\n"
+     "vurnmap-render: b.png: its picture b.png would replace that of b.txt; draw it alone with "
+     "-o\n"},
+    {"sheet onto a map",
+     [] { std::filesystem::copy_file("a.txt", "b.txt"); },
+     {"--sheet", "b.txt", "a.txt", "b.txt"},
+     "vurnmap-render: b.txt: is the map b.txt itself; name another picture\n"},
+};
+
+class RenderRefusalTest : public testing::TestWithParam<Refusal> {};
+
+TEST_P(RenderRefusalTest, ExitCode1AndEveryMapAsItWas) {
+  ScratchDir dir;
+  WriteFileBytes("a.txt", SampleMap());
+  GetParam().Arrange();
+  std::map<std::string, std::string> before;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    if (entry.is_regular_file()) before[entry.path().filename()] = ReadFileBytes(entry.path());
+  if (std::string(GetParam().Name) == "picture of one map onto another")
+    WriteFileBytes("b.txt", SampleMap()), before["b.txt"] = SampleMap();
+  ChildEnd r = Render(GetParam().Args);
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_EQ(r.Stderr, GetParam().Stderr);
+  for (const auto& [name, bytes] : before) EXPECT_EQ(ReadFileBytes(name), bytes) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, RenderRefusalTest, testing::ValuesIn(Refusals),
+                         [](const testing::TestParamInfo<Refusal>& info) {
+                           return TestCaseName(info.param.Name);
+                         });
+
+TEST(RenderOutputs, ADeviceMayBeBothMapAndPicture) {
+  ScratchDir dir;
+  ChildEnd r =
+      RunProgramFile("/bin/sh", {"-c", "exec \"$0\" -o - /dev/null > /dev/null", VURN_RENDER});
+  EXPECT_EQ(r.ExitCode, 0) << r.Stderr;
+  EXPECT_EQ(r.Stderr, "");
+}
+
+TEST(RenderOutputs, StandardInputThatIsTheOutputsFileIsRefused) {
+  ScratchDir dir;
+  WriteFileBytes("a.txt", SampleMap());
+  ChildEnd r = RunProgramFile("/bin/sh", {"-c", "exec \"$0\" -o a.txt - < a.txt", VURN_RENDER});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_EQ(r.Stderr,
+            "vurnmap-render: a.txt: is the map standard input itself; name another picture\n");
+  EXPECT_EQ(ReadFileBytes("a.txt"), SampleMap());
+}
+
+// The names in a folder, but for the scratch folder's own bookkeeping.
+std::set<std::string> FolderNames(const std::string& folder = ".") {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.insert(entry.path().filename());
+  return names;
+}
+
+TEST(RenderOutputs, AFailedPictureKeepsTheEarlierOneAndLeavesNothingBehind) {
+  ScratchDir dir;
+  WriteFileBytes("level.txt", SampleMap());
+  WriteFileBytes("level.png", "the earlier picture");
+  std::set<std::string> names = FolderNames();
+  // A file size limit below the picture's size: the write fails part way.
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 1000;
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  ChildEnd r = Render({"level.txt"});
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_EQ(r.Stderr, "vurnmap-render: level.png: File too large\n");
+  EXPECT_EQ(ReadFileBytes("level.png"), "the earlier picture");
+  EXPECT_EQ(FolderNames(), names);
+  // Without the limit the picture replaces the earlier one, keeping its mode.
+  chmod("level.png", 0640);
+  ASSERT_EQ(Render({"level.txt"}).ExitCode, 0);
+  EXPECT_TRUE(ReadPng("level.png").Read);
+  struct stat st;
+  ASSERT_EQ(stat("level.png", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(FolderNames(), names);
+}
+
+TEST(RenderOutputs, APictureThroughASymbolicLinkReplacesItsTargetAndKeepsTheLink) {
+  ScratchDir dir;
+  WriteFileBytes("level.txt", SampleMap());
+  std::filesystem::create_directory("pictures");
+  WriteFileBytes("pictures/level.png", "earlier");
+  std::filesystem::create_symlink("pictures/level.png", "shot.png");
+  ASSERT_EQ(Render({"-o", "shot.png", "level.txt"}).ExitCode, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink("shot.png"));
+  EXPECT_TRUE(ReadPng("pictures/level.png").Read);
+  EXPECT_EQ(FolderNames("pictures"), std::set<std::string>{"level.png"});
+}
+
+TEST(RenderOutputs, AMapThatIsNoRegularFileHasItsPictureInTheWorkingFolder) {
+  ScratchDir dir;
+  bool hadDevPicture = std::filesystem::exists("/dev/null.png");
+  ChildEnd r = Render({"/dev/null"});
+  EXPECT_EQ(r.ExitCode, 0) << r.Stderr;
+  EXPECT_TRUE(ReadPng("null.png").Read);
+  EXPECT_EQ(std::filesystem::exists("/dev/null.png"), hadDevPicture);
+  ChildEnd pipe = Render({"/dev/stdin"}, SampleMap());
+  EXPECT_EQ(pipe.ExitCode, 0) << pipe.Stderr;
+  EXPECT_TRUE(ReadPng("stdin.png").Read);
+}
+
+TEST(RenderOutputs, TwoMapsThatWouldWriteOnePictureDrawOnlyTheFirst) {
+  ScratchDir dir;
+  WriteFileBytes("lv.txt", SampleMap());
+  WriteFileBytes("lv.map", MapFileText(0, 0, {"#S X"}));
+  ASSERT_EQ(Render({"-o", "first.png", "lv.txt"}).ExitCode, 0);
+  ChildEnd r = Render({"lv.txt", "lv.map", "./lv.txt"});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_EQ(r.Stderr,
+            "vurnmap-render: lv.map: its picture lv.png would replace that of lv.txt; draw it "
+            "alone with -o\n"
+            "vurnmap-render: ./lv.txt: its picture ./lv.png would replace that of lv.txt; draw it "
+            "alone with -o\n");
+  EXPECT_EQ(ReadFileBytes("lv.png"), ReadFileBytes("first.png"));
+}
+
+TEST(RenderOutputs, NamesWithControlBytesStayOnTheirLine) {
+  ScratchDir dir;
+  ChildEnd r = Render({"a\nb.txt"});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_EQ(r.Stderr, "vurnmap-render: a\\x0Ab.txt: No such file or directory\n");
+}
+
+// ---- Sheets ----
+
+// The picture's pixels in a rectangle, row by row.
+std::vector<uint8_t> Cut(const PngPicture& png, uint32_t left, uint32_t top, uint32_t width,
+                         uint32_t height) {
+  std::vector<uint8_t> out;
+  for (uint32_t y = top; y < top + height; ++y)
+    out.insert(out.end(), png.Indices.begin() + y * png.Width + left,
+               png.Indices.begin() + y * png.Width + left + width);
+  return out;
+}
+
+// The strip under a tile's map as the program's font writes `label` in it.
+std::vector<uint8_t> LabelStrip(const std::string& label) {
+  std::vector<uint8_t> strip(640 * 16, 0);
+  for (size_t i = 0; i < label.size(); ++i)
+    for (int row = 0; row < 8; ++row)
+      for (int bit = 0; bit < 8; ++bit)
+        if (Font8x8[static_cast<uint8_t>(label[i])][row] & (0x80 >> bit))
+          strip[(4 + row) * 640 + 4 + 8 * i + bit] = 15;
+  return strip;
+}
+
+TEST(RenderSheet, EachMapAsDrawnAloneWithItsNameInTheProgramsFont) {
+  ScratchDir dir;
+  std::filesystem::create_directory("pack");
+  WriteFileBytes("pack/one.txt", SampleMap());
+  WriteFileBytes("pack/two.txt", MapFileText(0, 0, {"#S X", "", "$$%%"}));
+  WriteFileBytes("three.txt", MapFileText(5, 0, {"", "..**123"}));
+  const std::vector<std::string> maps = {"pack/one.txt", "pack/two.txt", "three.txt"};
+  ChildEnd r = Render({"--sheet", "sheet.png", maps[0], maps[1], maps[2]});
+  ASSERT_EQ(r.ExitCode, 0) << r.Stderr;
+  EXPECT_EQ(r.Stderr, "");
+  PngPicture sheet = ReadPng("sheet.png");
+  // Two tiles a row, 640 x (401 + 16) each, 8 pixels apart.
+  ASSERT_NO_FATAL_FAILURE(ExpectIndexedPicture(sheet, 2 * 648 - 8, 2 * 425 - 8));
+  for (size_t i = 0; i < maps.size(); ++i) {
+    SCOPED_TRACE(maps[i]);
+    ASSERT_EQ(Render({"-o", "alone.png", maps[i]}).ExitCode, 0);
+    PngPicture alone = ReadPng("alone.png");
+    uint32_t left = (i % 2) * 648, top = (i / 2) * 425;
+    EXPECT_TRUE(Cut(sheet, left, top, 640, 401) == Cut(alone, 0, 0, 640, 401));
+    EXPECT_TRUE(Cut(sheet, left, top + 401, 640, 16) == LabelStrip(maps[i]));
+  }
+  // The gaps, and the empty fourth place, in dark grey.
+  EXPECT_EQ(sheet.Indices[640], 8);
+  EXPECT_EQ(sheet.Indices[425 * sheet.Width - 1], 8);
+  EXPECT_EQ(sheet.Indices[sheet.Indices.size() - 1], 8);
+  EXPECT_EQ(sheet.Indices[420 * sheet.Width], 8);
+}
+
+TEST(RenderSheet, ScaleAndAMapThatFails) {
+  ScratchDir dir;
+  WriteFileBytes("a.txt", SampleMap());
+  WriteFileBytes("bad.txt", "x12 5\r\n");
+  ChildEnd r = Render({"-s", "2", "--sheet=s.png", "a.txt", "bad.txt", "missing.txt"});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_EQ(r.Stderr,
+            "vurnmap-render: bad.txt: the minimal score is no numeral (the editor stops with "
+            "Runtime error 106)\n"
+            "vurnmap-render: missing.txt: No such file or directory\n");
+  PngPicture sheet = ReadPng("s.png");
+  ASSERT_NO_FATAL_FAILURE(ExpectIndexedPicture(sheet, 2 * 640, 2 * 417));
+  ASSERT_EQ(Render({"-o", "a1.png", "a.txt"}).ExitCode, 0);
+  PngPicture alone = ReadPng("a1.png");
+  for (uint32_t y = 0; y < 401; ++y)
+    for (uint32_t x = 0; x < 640; x += 7)
+      ASSERT_EQ(sheet.Indices[(2 * y + 1) * sheet.Width + 2 * x + 1], alone.Indices[y * 640 + x]);
+  // No map drawn: no sheet, and the earlier one stays.
+  ChildEnd none = Render({"--sheet", "s.png", "bad.txt"});
+  EXPECT_EQ(none.ExitCode, 1);
+  EXPECT_EQ(none.Stderr,
+            "vurnmap-render: bad.txt: the minimal score is no numeral (the editor stops with "
+            "Runtime error 106)\n"
+            "vurnmap-render: s.png: no map could be drawn, so no sheet is written\n");
+  EXPECT_EQ(ReadPng("s.png").Width, 2u * 640);
+}
+
+TEST(RenderSheet, ALongNameKeepsItsEnd) {
+  ScratchDir dir;
+  std::string folder(90, 'f');
+  std::filesystem::create_directory(folder);
+  WriteFileBytes(folder + "/end.txt", SampleMap());
+  ASSERT_EQ(Render({"--sheet", "s.png", folder + "/end.txt"}).ExitCode, 0);
+  PngPicture sheet = ReadPng("s.png");
+  ASSERT_NO_FATAL_FAILURE(ExpectIndexedPicture(sheet, 640, 417));
+  std::string label = "..." + (folder + "/end.txt").substr(folder.size() + 8 - 76);
+  ASSERT_EQ(label.size(), 79u);
+  EXPECT_TRUE(Cut(sheet, 0, 401, 640, 16) == LabelStrip(label));
+}
+
+TEST(RenderSheet, ASheetTooBigForAPictureIsRefusedBeforeDrawing) {
+  ScratchDir dir;
+  WriteFileBytes("a.txt", SampleMap());
+  std::vector<std::string> args{"-s", "16", "--sheet", "s.png"};
+  args.insert(args.end(), 100, "a.txt");
+  ChildEnd r = Render(args);
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_EQ(r.Stderr,
+            "vurnmap-render: s.png: a sheet of 100 maps would be 103552 x 67872 pixels; give "
+            "fewer maps or a smaller --scale\n");
+  EXPECT_FALSE(std::filesystem::exists("s.png"));
+}
+
+// ---- A stop in a program linked as the tools are ----
+
+TEST(PlainProcessStop, EndsWithTheErrorNumberItsMessageAndCauseAfterTheEndHooks) {
+  ScratchDir dir;
+  WriteFileBytes("bad.txt", "x12 5\r\n");
+  ChildEnd bad = RunProgramFile(VURN_PLAIN_STOP, {"bad.txt"});
+  EXPECT_EQ(bad.ExitCode, 106);
+  EXPECT_EQ(bad.Stdout, "Runtime error 106 at 1A2C:0048.\r\n");
+  EXPECT_EQ(bad.Stderr, "vurnmap: bad.txt: \"x12\" is not a number\nend hooks ran\n");
+  ChildEnd missing = RunProgramFile(VURN_PLAIN_STOP, {"missing.txt"});
+  EXPECT_EQ(missing.ExitCode, 2);
+  EXPECT_EQ(missing.Stdout, "Runtime error 002 at 1A2C:0046.\r\n");
+  EXPECT_EQ(missing.Stderr, "vurnmap: missing.txt: No such file or directory\nend hooks ran\n");
+  WriteFileBytes("good.txt", SampleMap());
+  ChildEnd good = RunProgramFile(VURN_PLAIN_STOP, {"good.txt"});
+  EXPECT_EQ(good.ExitCode, 0) << good.Stderr;
+  EXPECT_EQ(good.Stdout, "loaded, minimal score 120\n");
+}
+
+// ---- The command line ----
+
 struct WrongUse {
   const char* Name;
   std::vector<std::string> Args;
+  std::string Stderr;
 };
 
 void PrintTo(const WrongUse& c, std::ostream* out) {
@@ -153,29 +459,45 @@ void PrintTo(const WrongUse& c, std::ostream* out) {
 }
 
 const WrongUse WrongUses[] = {
-    {"no map", {}},
-    {"unknown option", {"--scal", "2", "a.txt"}},
-    {"scale zero", {"--scale", "0", "a.txt"}},
-    {"scale too big", {"--scale", "17", "a.txt"}},
-    {"scale not a number", {"--scale", "2x", "a.txt"}},
-    {"scale without value", {"a.txt", "--scale"}},
-    {"cursor outside the map", {"--cursor", "64,0", "a.txt"}},
-    {"cursor row outside the map", {"--cursor", "0,40", "a.txt"}},
-    {"cursor without comma", {"--cursor", "3", "a.txt"}},
-    {"one output for two maps", {"-o", "x.png", "a.txt", "b.txt"}},
+    {"no map", {}, "no map file given"},
+    {"unknown option", {"--scald", "2", "a.txt"}, "unknown option '--scald'"},
+    {"unknown short option", {"-x", "a.txt"}, "unknown option '-x'"},
+    {"value for a flag", {"--help=1"}, "option '--help=1' takes no value"},
+    {"scale zero", {"--scale", "0", "a.txt"}, "--scale takes a whole number from 1 to 16, not '0'"},
+    {"scale too big", {"-s", "17", "a.txt"}, "--scale takes a whole number from 1 to 16, not '17'"},
+    {"scale not a number",
+     {"--scale=2x", "a.txt"},
+     "--scale takes a whole number from 1 to 16, not '2x'"},
+    {"scale without value", {"a.txt", "--scale"}, "option --scale needs a value"},
+    {"cursor outside the map",
+     {"--cursor", "64,0", "a.txt"},
+     "--cursor takes X,Y with X from 0 to 63 and Y from 0 to 39, not '64,0'"},
+    {"cursor row outside the map",
+     {"-c", "0,40", "a.txt"},
+     "--cursor takes X,Y with X from 0 to 63 and Y from 0 to 39, not '0,40'"},
+    {"cursor without comma",
+     {"--cursor", "3", "a.txt"},
+     "--cursor takes X,Y with X from 0 to 63 and Y from 0 to 39, not '3'"},
+    {"one output for two maps",
+     {"-o", "x.png", "a.txt", "b.txt"},
+     "-o names one picture, but 2 maps are given (--sheet draws them as one)"},
+    {"output and sheet",
+     {"-o", "x.png", "--sheet", "y.png", "a.txt"},
+     "--sheet and -o each name the one picture; give one of them"},
+    {"empty output", {"-o", "", "a.txt"}, "-o takes a file name, not an empty one"},
+    {"standard input twice", {"-", "-"}, "standard input (-) can be read once only"},
 };
 
 class RenderWrongUseTest : public testing::TestWithParam<WrongUse> {};
 
-TEST_P(RenderWrongUseTest, OneLineOnStandardErrorAndExitCode1) {
+TEST_P(RenderWrongUseTest, OneLineOnStandardErrorAndExitCode2) {
   ScratchDir dir;
   WriteFileBytes("a.txt", SampleMap());
   WriteFileBytes("b.txt", SampleMap());
   ChildEnd r = Render(GetParam().Args);
-  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_EQ(r.ExitCode, 2);
   EXPECT_EQ(r.Stdout, "");
-  EXPECT_EQ(std::count(r.Stderr.begin(), r.Stderr.end(), '\n'), 1) << r.Stderr;
-  EXPECT_EQ(r.Stderr.rfind("vurnmap-render: ", 0), 0u) << r.Stderr;
+  EXPECT_EQ(r.Stderr, "vurnmap-render: " + GetParam().Stderr + "; try 'vurnmap-render --help'\n");
   EXPECT_FALSE(std::filesystem::exists("a.png"));
 }
 
@@ -184,15 +506,29 @@ INSTANTIATE_TEST_SUITE_P(Options, RenderWrongUseTest, testing::ValuesIn(WrongUse
                            return TestCaseName(info.param.Name);
                          });
 
+TEST(RenderProgram, OptionsInEitherFormAndTwoDashesEndThem) {
+  ScratchDir dir;
+  WriteFileBytes("a.txt", SampleMap());
+  ASSERT_EQ(Render({"--scale", "2", "--cursor", "3,4", "-o", "long.png", "a.txt"}).ExitCode, 0);
+  ASSERT_EQ(Render({"-s2", "-c", "3,4", "-oshort.png", "a.txt"}).ExitCode, 0);
+  ASSERT_EQ(Render({"a.txt", "--scale=2", "--cursor=3,4", "--output=equals.png"}).ExitCode, 0);
+  EXPECT_EQ(ReadFileBytes("short.png"), ReadFileBytes("long.png"));
+  EXPECT_EQ(ReadFileBytes("equals.png"), ReadFileBytes("long.png"));
+  WriteFileBytes("-s.txt", SampleMap());
+  ChildEnd dashes = Render({"--", "-s.txt"});
+  EXPECT_EQ(dashes.ExitCode, 0) << dashes.Stderr;
+  EXPECT_TRUE(ReadPng("-s.png").Read);
+}
+
 TEST(RenderProgram, HelpAndVersion) {
   ChildEnd help = Render({"--help"});
   EXPECT_EQ(help.ExitCode, 0);
-  EXPECT_EQ(help.Stdout.rfind(
-                "Usage: vurnmap-render [--scale N] [--cursor X,Y] [-o OUT.png] MAP...\n", 0),
-            0u);
+  EXPECT_EQ(help.Stdout.rfind("Usage: vurnmap-render [OPTION]... MAP...\n", 0), 0u);
+  EXPECT_EQ(Render({"-h"}).Stdout, help.Stdout);
   ChildEnd version = Render({"--version"});
   EXPECT_EQ(version.ExitCode, 0);
   EXPECT_EQ(version.Stdout, "vurnmap-render " VURN_VERSION "\n");
+  EXPECT_EQ(Render({"-V"}).Stdout, version.Stdout);
 }
 
 }  // namespace

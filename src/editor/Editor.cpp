@@ -36,10 +36,6 @@ void ShowMapTitle() {
   ShowWindowTitle(std::string_view(title, n));
 }
 
-// Where every editing run begins, whatever start cells the map holds.
-constexpr int16_t LoopStartColumn = 31;
-constexpr int16_t LoopStartRow = 20;
-
 namespace {
 // The corner that the tools' keys draw to the cursor from; -1 until marked.
 int16_t MarkX = -1, MarkY = -1;

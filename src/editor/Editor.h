@@ -1,7 +1,13 @@
 // The program's entry and the key loop.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+
+// Where every editing run begins, whatever start cells the map holds: the
+// key loop puts the cursor here, with the clear brush.
+constexpr int16_t LoopStartColumn = 31;
+constexpr int16_t LoopStartRow = 20;
 
 // How the first map comes: loaded from its file, or a new, empty one that
 // the first save puts in the file.

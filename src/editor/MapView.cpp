@@ -47,7 +47,7 @@ void DrawGlyph(int left, int top, CellCode code) {
   SetFillStyle(SolidFill, Black);
   Bar(left, top, left + CellSize, top + CellSize);  // the 11 x 11 square
   switch (code) {
-    case '#':
+    case CodeBlock:
       SetFillStyle(SolidFill, White);
       Bar(left + 1, top + 1, left + 9, top + 9);
       SetColor(Black);
@@ -60,28 +60,28 @@ void DrawGlyph(int left, int top, CellCode code) {
       MoveTo(left + 9, top + 9);
       LineRel(0, 0);
       break;
-    case 'X':
+    case CodeExit:
       DrawCross(left, top, LightMagenta);
       break;
-    case 'S':
+    case CodeStart:
       DrawCross(left, top, LightCyan);
       break;
-    case '.':
+    case CodePoint:
       SetColor(LightGreen);
       Circle(left + 5, top + 5, 2);
       Circle(left + 5, top + 5, 1);
       break;
-    case '*':
+    case CodeMeater:
       SetColor(LightGreen);
       Circle(left + 5, top + 5, 3);
       Circle(left + 5, top + 5, 2);
       Circle(left + 5, top + 5, 1);
       break;
-    case '1':
-    case '2':
-    case '3':
-    case '$':
-    case '%':
+    case CodeMonster1:
+    case CodeMon2:
+    case CodeMon3:
+    case CodeKey:
+    case CodeDoor:
       DrawCharacter(left, top, static_cast<char>(code));
       break;
     default:
@@ -90,13 +90,15 @@ void DrawGlyph(int left, int top, CellCode code) {
 }
 
 // The cell codes with a glyph; every other byte draws as the first, clear.
-constexpr char GlyphCodes[] = " #XS.*123$%";
-constexpr int GlyphCount = sizeof GlyphCodes - 1;
+constexpr CellCode GlyphCodes[] = {CodeClear, CodeBlock,  CodeExit,     CodeStart,
+                                   CodePoint, CodeMeater, CodeMonster1, CodeMon2,
+                                   CodeMon3,  CodeKey,    CodeDoor};
+constexpr int GlyphCount = sizeof GlyphCodes;
 
 struct GlyphIndex {
   uint8_t Of[256] = {};
   constexpr GlyphIndex() {
-    for (int i = 0; i < GlyphCount; ++i) Of[static_cast<uint8_t>(GlyphCodes[i])] = i;
+    for (int i = 0; i < GlyphCount; ++i) Of[GlyphCodes[i]] = i;
   }
 };
 constexpr GlyphIndex GlyphOf;
@@ -105,10 +107,10 @@ constexpr GlyphIndex GlyphOf;
 // false when its glyph does not move it.
 bool PositionAfter(CellCode code, int x, int y, int& px, int& py) {
   int left = x * CellSize, top = y * CellSize;
-  if (code == '#') {
+  if (code == CodeBlock) {
     px = left + 9;
     py = top + 9;
-  } else if (code == 'X' || code == 'S') {
+  } else if (code == CodeExit || code == CodeStart) {
     px = left;
     py = top + 10;
   } else {
@@ -151,7 +153,7 @@ void DrawScreen() {
   constexpr int Side = CellSize + 1, Padded = 16;
   uint8_t glyphs[GlyphCount][Side][Padded] = {};
   for (int g = 0; g < GlyphCount; ++g) {  // in the top-left square, overwritten below
-    DrawGlyph(0, 0, static_cast<CellCode>(GlyphCodes[g]));
+    DrawGlyph(0, 0, GlyphCodes[g]);
     GetImage(0, 0, Side, Side, &glyphs[g][0][0], Padded);
   }
   // One band of cells at a time: sixteen-byte copies, each overlapping the
@@ -179,7 +181,7 @@ void DrawScreen() {
   // The drawing state as the clear and the last cells leave it: the fill of
   // cell (63, 39), the position of the last glyph that moved it, else (0, 0).
   CellCode last = Map[MapHeight - 1][MapWidth - 1];
-  SetFillStyle(SolidFill, last == '#' ? White : Black);
+  SetFillStyle(SolidFill, last == CodeBlock ? White : Black);
   int px = 0, py = 0;
   for (int i = MapWidth * MapHeight - 1; i >= 0; --i)
     if (PositionAfter(Map[i / MapWidth][i % MapWidth], i % MapWidth, i / MapWidth, px, py)) break;

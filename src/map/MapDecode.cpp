@@ -32,3 +32,8 @@ bool DecodeMapFile(const uint8_t* bytes, long size) {
   PublishMapRead(read);
   return true;
 }
+
+bool DecodeMapGrid(const uint8_t* bytes, long size, MapRead& read) {
+  MemorySource source{bytes, size};
+  return ReadMapFrom(source, read);
+}

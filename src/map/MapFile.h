@@ -23,3 +23,10 @@ int FormatMapGrid(const MapGrid& grid, int16_t minScore, int16_t waveDepth, uint
 // numeral (error 106 for LoadMap); Map, MinScore and the cursor are then
 // unchanged.
 bool DecodeMapFile(const uint8_t* bytes, long size);
+
+// The same into a map read of the caller's (map/MapReading.h: the grid, the
+// minimal score and the value it was written as, the last start cell), for
+// programs that keep maps of their own; Map, MinScore and the cursor stay
+// as they are.
+struct MapRead;
+bool DecodeMapGrid(const uint8_t* bytes, long size, MapRead& read);

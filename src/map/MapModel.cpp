@@ -8,7 +8,9 @@
 #include "map/Recovery.h"
 
 MapGrid Map;
-const CellCode BrushCodes[BrushCount] = {' ', '#', 'X', 'S', '.', '*', '1', '2', '3', '$', '%'};
+const CellCode BrushCodes[BrushCount] = {CodeClear, CodeBlock,  CodeExit,     CodeStart,
+                                         CodePoint, CodeMeater, CodeMonster1, CodeMon2,
+                                         CodeMon3,  CodeKey,    CodeDoor};
 int16_t CursorX = 0;
 int16_t CursorY = 0;
 int16_t Brush = 0;

@@ -26,6 +26,19 @@ enum BrushNumber : int16_t {
 using CellCode = uint8_t;
 using MapGrid = CellCode[MapHeight][MapWidth];  // [row][column]
 
+// The cell codes of the eleven kinds, as the map file holds them.
+constexpr CellCode CodeClear = ' ';
+constexpr CellCode CodeBlock = '#';
+constexpr CellCode CodeExit = 'X';
+constexpr CellCode CodeStart = 'S';
+constexpr CellCode CodePoint = '.';
+constexpr CellCode CodeMeater = '*';
+constexpr CellCode CodeMonster1 = '1';
+constexpr CellCode CodeMon2 = '2';
+constexpr CellCode CodeMon3 = '3';
+constexpr CellCode CodeKey = '$';
+constexpr CellCode CodeDoor = '%';
+
 // A text of 0 to 255 single-byte characters, kept in place.
 constexpr int ShortTextLimit = 255;
 struct ShortText {

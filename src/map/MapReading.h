@@ -64,6 +64,7 @@ struct LineRest {
 struct MapRead {
   MapGrid Grid;
   int16_t MinScore;
+  int64_t ExactScore;  // the value the first number was written as
   bool StartFound;
   int16_t StartX, StartY;  // the last start cell read
   // The second number is not the editor's: it is only looked at, so that
@@ -76,7 +77,7 @@ struct MapRead {
 // first number is no numeral.
 template <class Source>
 bool ReadMapFrom(Source& source, MapRead& read) {
-  if (!ReadNumber(source, read.MinScore)) return false;
+  if (!ReadNumber(source, read.MinScore, &read.ExactScore)) return false;
   LineRest<Source> rest{source, {}, 0};
   SkipMapLine(rest);
   read.WaveDepth = rest.Number();
@@ -85,7 +86,7 @@ bool ReadMapFrom(Source& source, MapRead& read) {
     for (int16_t x = 0; x < MapWidth; ++x) {
       CellCode code = ReadMapByte(source);
       read.Grid[y][x] = code;
-      if (code == BrushCodes[BrushStart]) {
+      if (code == CodeStart) {
         read.StartFound = true;
         read.StartX = x;
         read.StartY = y;

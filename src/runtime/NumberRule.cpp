@@ -11,7 +11,7 @@ int HexDigit(uint8_t c) {
 }
 }  // namespace
 
-bool ParseNumeral(const uint8_t* run, int length, int16_t& value) {
+bool ParseNumeral(const uint8_t* run, int length, int16_t& value, int64_t* exact) {
   int i = 0;
   bool negative = false;
   if (i < length && (run[i] == '+' || run[i] == '-')) negative = run[i++] == '-';
@@ -36,6 +36,7 @@ bool ParseNumeral(const uint8_t* run, int length, int16_t& value) {
   // Keeps the low 16 bits; negation in 64 bits then truncation matches the
   // two's-complement wrap of a 32-bit value.
   int64_t signedValue = negative ? -magnitude : magnitude;
+  if (exact) *exact = signedValue;
   value = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(signedValue) & 0xFFFF));
   return true;
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <iterator>
 
+#include "common/ToolFiles.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
 #include "map/MapReading.h"
@@ -47,7 +49,22 @@ struct LintState {
   long Size;
   std::vector<Line> Lines;
   std::vector<LintFinding> Findings;
+  MapRead Read;  // the map as the editor reads it
 };
+
+// The kinds that change what the editor reads from the file, or leave a
+// level that cannot be completed; the others are warnings.
+constexpr std::string_view ErrorKinds[] = {"number-invalid", "number-cut",   "rows-start",
+                                           "row-length",     "rows-missing", "lf-line-end",
+                                           "no-start",       "no-exit",      "points-score"};
+
+// The findings about the level, which follow from how the file was read.
+constexpr std::string_view LevelKinds[] = {"several-starts", "unreachable", "points-score"};
+
+template <size_t N>
+bool Among(std::string_view kind, const std::string_view (&kinds)[N]) {
+  return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
+}
 
 std::vector<Line> SplitLines(const uint8_t* bytes, long size) {
   std::vector<Line> lines;
@@ -88,7 +105,8 @@ void PlaceOf(const LintState& s, long offset, int& line, int& column) {
 }
 
 void Add(LintState& s, const char* kind, int line, int column, std::string message) {
-  s.Findings.push_back({kind, line, column, std::move(message)});
+  s.Findings.push_back({kind, line, column, std::move(message),
+                        Among(kind, ErrorKinds) ? LintError : LintWarning, line});
 }
 
 // A finding at a byte of the file (line numbers from 1 in the finding).
@@ -111,9 +129,9 @@ std::string ByteName(uint8_t b) {
     case 9:
       return "a tab (9)";
     case 13:
-      return "a CR (13)";
+      return "a carriage return (CR, byte 13)";
     case 26:
-      return "byte 26";
+      return "the end-of-file mark (byte 26)";
   }
   return Format("byte %d", b);
 }
@@ -129,36 +147,11 @@ std::string Quoted(const uint8_t* bytes, long length) {
   return text + (length > 24 ? "...'" : "'");
 }
 
-// The value a numeral stands for before the editor keeps its low 16 bits;
-// only called on runs that the number rule accepts.
-long long NumeralValue(const uint8_t* run, long length) {
-  long i = 0;
-  bool negative = false;
-  if (run[0] == '+' || run[0] == '-') {
-    negative = run[0] == '-';
-    i = 1;
-  }
-  long long value = 0;
-  if (run[i] == '$') {
-    for (++i; i < length; ++i) {
-      int c = run[i];
-      int digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
-      value = value * 16 + digit;
-    }
-  } else {
-    for (; i < length; ++i) value = value * 10 + (run[i] - '0');
-  }
-  return negative ? -value : value;
-}
-
-int16_t Low16(long long value) {
-  return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF));
-}
-
 // The numbers on the line of the first number: a value that wraps, a run
 // cut after 32 bytes, the wave-searching depth missing or no numeral, and
 // text after the two numbers.
-void CheckNumberLine(LintState& s, const Line& line, long runStart, long runEnd) {
+void CheckNumberLine(LintState& s, const Line& line, long runStart, long runEnd, int16_t score,
+                     int64_t exact) {
   const uint8_t* b = s.Bytes;
   long lineEnd = line.Start + line.Length;
   long tokenEnd = runEnd;
@@ -169,12 +162,11 @@ void CheckNumberLine(LintState& s, const Line& line, long runStart, long runEnd)
                  "%d",
                  Quoted(b + runStart, tokenEnd - runStart).c_str(), NumeralRunLimit,
                  NumeralRunLimit));
-  } else {
-    long long value = NumeralValue(b + runStart, runEnd - runStart);
-    if (value < -32768 || value > 32767)
-      AddAt(s, "number-wraps", runStart,
-            Format("the minimal score %lld lies outside -32768..32767: the editor reads it as %d",
-                   value, Low16(value)));
+  } else if (exact != score) {
+    AddAt(s, "number-wraps", runStart,
+          Format("the minimal score %lld lies outside -32768..32767: the editor reads it as %d",
+                 static_cast<long long>(exact), score));
+    s.Findings.back().Severity = LintError;
   }
   // The tokens after it, separated by blanks and other bytes of code 32 or less.
   int token = 0;
@@ -187,14 +179,15 @@ void CheckNumberLine(LintState& s, const Line& line, long runStart, long runEnd)
     while (i < lineEnd && b[i] > 32) ++i;
     long length = i - start;
     ++token;
-    int16_t ignored;
-    if (token == 1 && length <= NumeralRunLimit && ParseNumeral(b + start, length, ignored)) {
-      long long value = NumeralValue(b + start, length);
-      if (value < -32768 || value > 32767)
+    int16_t depth;
+    int64_t value;
+    if (token == 1 && length <= NumeralRunLimit &&
+        ParseNumeral(b + start, static_cast<int>(length), depth, &value)) {
+      if (value != depth)
         AddAt(s, "number-wraps", start,
               Format("the wave-searching depth %lld lies outside -32768..32767: as a 16-bit "
                      "number it is %d",
-                     value, Low16(value)));
+                     static_cast<long long>(value), depth));
       continue;
     }
     AddAt(s, "first-line-junk", start,
@@ -222,12 +215,13 @@ void CheckGridStart(LintState& s, long numberLine, long gridStart) {
   PlaceOf(s, gridStart, rowLine, rowColumn);
   if (gridStart >= s.Size && !afterCr) {
     Add(s, "rows-start", at, column,
-        "no CR follows the first number: the editor skips to the end of the file and reads all "
-        "2560 cells as byte 26");
+        "no carriage return (CR) follows the first number: the editor skips to the end of the "
+        "file and reads all "
+        "2560 cells as the end-of-file mark (byte 26)");
   } else if (gridStart < s.Size && s.Bytes[gridStart] == 26) {
     Add(s, "rows-start", at, column,
-        Format("byte 26 ends the skip after the first number: the editor begins the rows at line "
-               "%d, column %d",
+        Format("the end-of-file mark (byte 26) ends the skip after the first number: the editor "
+               "begins the rows at line %d, column %d",
                rowLine + 1, rowColumn));
   } else {
     Add(s, "rows-start", at, column,
@@ -249,7 +243,7 @@ void CheckRows(LintState& s, long numberLine) {
     if (index >= static_cast<long>(s.Lines.size())) {
       AddAt(s, "rows-missing", s.Size,
             Format("the file ends after %ld of the 40 rows: the editor reads the cells beyond its "
-                   "end as byte 26",
+                   "end as end-of-file marks (byte 26)",
                    k));
       return;
     }
@@ -263,8 +257,8 @@ void CheckRows(LintState& s, long numberLine) {
                                     Count(move < 0 ? -move : move, "column", "columns") +
                                     (move > 0 ? " left" : " right");
       Add(s, "row-length", lineNumber, static_cast<int>(std::min<long>(line.Length, MapWidth)) + 1,
-          Format("row %ld is %ld bytes long, not 64: the editor takes 64 bytes for each row%s", k,
-                 line.Length, below.c_str()));
+          Format("map row %ld is %ld bytes long, not 64: the editor takes 64 bytes for each row%s",
+                 k + 1, line.Length, below.c_str()));
     }
     long odd = 0, first = -1;
     for (long i = line.Start; i < line.Start + line.Length; ++i) {
@@ -302,7 +296,8 @@ void CheckLineEnds(LintState& s, long numberLine, bool rowsRead) {
   std::string others = count > 1 ? Format(" (so do %ld more lines)", count - 1) : std::string();
   std::string rows = inRows ? "; each row so ended moves the rows below one column left" : "";
   Add(s, "lf-line-end", static_cast<int>(first) + 1, static_cast<int>(s.Lines[first].Length) + 1,
-      Format("line ends with LF alone, not CR LF%s: the editor ends a line only at a CR%s",
+      Format("the line ends with a line feed (LF) alone, not CR LF%s: the editor ends a line "
+             "only at a carriage return (CR)%s",
              others.c_str(), rows.c_str()));
 }
 
@@ -310,7 +305,7 @@ void CheckLineEnds(LintState& s, long numberLine, bool rowsRead) {
 void AddAtCell(LintState& s, const char* kind, long gridStart, int x, int y,
                const std::string& message) {
   long offset = gridStart + RowBytes * y + x;
-  std::string text = message + Format(" (column %d, row %d of the map)", x, y);
+  std::string text = message + Format(" (map column %d, row %d)", x + 1, y + 1);
   if (offset < s.Size)
     AddAt(s, kind, offset, text);
   else
@@ -319,7 +314,8 @@ void AddAtCell(LintState& s, const char* kind, long gridStart, int x, int y,
 
 // The level as the editor reads it: start cells, exit, points against the
 // minimal score, keys against doors, and reachability from the starts.
-void CheckLevel(LintState& s, long gridStart, long scoreOffset) {
+void CheckLevel(LintState& s, long gridStart, long scoreOffset, int16_t minScore) {
+  const MapGrid& grid = s.Read.Grid;
   int starts = 0, exits = 0, points = 0, keys = 0, doors = 0, lastX = 0, lastY = 0;
   int scoring = 0;  // points and meaters
   static bool reached[MapHeight][MapWidth];
@@ -327,28 +323,28 @@ void CheckLevel(LintState& s, long gridStart, long scoreOffset) {
   for (int y = 0; y < MapHeight; ++y) {
     for (int x = 0; x < MapWidth; ++x) {
       reached[y][x] = false;
-      switch (Map[y][x]) {
-        case 'S':
+      switch (grid[y][x]) {
+        case CodeStart:
           ++starts;
           lastX = x;
           lastY = y;
           reached[y][x] = true;
           queue.emplace_back(x, y);
           break;
-        case 'X':
+        case CodeExit:
           ++exits;
           break;
-        case '.':
+        case CodePoint:
           ++points;
           ++scoring;
           break;
-        case '*':
+        case CodeMeater:
           ++scoring;
           break;
-        case '$':
+        case CodeKey:
           ++keys;
           break;
-        case '%':
+        case CodeDoor:
           ++doors;
           break;
       }
@@ -365,7 +361,7 @@ void CheckLevel(LintState& s, long gridStart, long scoreOffset) {
     for (const auto& step : steps) {
       int nx = x + step[0], ny = y + step[1];
       if (nx < 0 || nx >= MapWidth || ny < 0 || ny >= MapHeight) continue;
-      if (reached[ny][nx] || Map[ny][nx] == '#') continue;
+      if (reached[ny][nx] || grid[ny][nx] == CodeBlock) continue;
       reached[ny][nx] = true;
       queue.emplace_back(nx, ny);
     }
@@ -373,25 +369,29 @@ void CheckLevel(LintState& s, long gridStart, long scoreOffset) {
   int reachableScoring = 0;
   for (int y = 0; y < MapHeight; ++y) {
     for (int x = 0; x < MapWidth; ++x) {
-      CellCode code = Map[y][x];
-      if ((code == '.' || code == '*') && reached[y][x]) ++reachableScoring;
+      CellCode code = grid[y][x];
+      if ((code == CodePoint || code == CodeMeater) && reached[y][x]) ++reachableScoring;
       if (starts == 0 || reached[y][x]) continue;
-      const char* what = code == '.' ? "point" : code == '$' ? "key" : code == 'X' ? "exit" : "";
-      if (*what)
-        AddAtCell(s, "unreachable", gridStart, x, y,
-                  Format("%s cannot be reached from a start cell, %s", what, ReachabilityNote));
+      const char* what = code == CodePoint  ? "point"
+                         : code == CodeKey  ? "key"
+                         : code == CodeExit ? "exit"
+                                            : "";
+      if (!*what) continue;
+      AddAtCell(s, "unreachable", gridStart, x, y,
+                Format("%s cannot be reached from a start cell, %s", what, ReachabilityNote));
+      if (code == CodeExit) s.Findings.back().Severity = LintError;
     }
   }
-  if (MinScore > scoring) {
+  if (minScore > scoring) {
     AddAt(s, "points-score", scoreOffset,
           Format("the minimal score %d is more than the %d points and meaters on the map (%d "
                  "points), %s",
-                 MinScore, scoring, points, ScoreNote));
-  } else if (starts > 0 && MinScore > reachableScoring) {
+                 minScore, scoring, points, ScoreNote));
+  } else if (starts > 0 && minScore > reachableScoring) {
     AddAt(s, "points-score", scoreOffset,
           Format("the minimal score %d is more than the %d points and meaters that can be "
                  "reached from a start, %s, %s",
-                 MinScore, reachableScoring, ScoreNote, ReachabilityNote));
+                 minScore, reachableScoring, ScoreNote, ReachabilityNote));
   }
   if (starts == 0)
     Add(s, "no-start", 0, 0, "no start cell (S): the editor's cursor stays where it was");
@@ -405,28 +405,83 @@ void CheckLevel(LintState& s, long gridStart, long scoreOffset) {
         count(keys, "key", "keys") + " ($) but only " + count(doors, "door", "doors") + " (%)");
 }
 
+// The length of the UTF-8 sequence that starts `text`, or 0 when its first
+// byte begins none (a stray continuation byte, an overlong form, a
+// surrogate, a value beyond U+10FFFF, a cut sequence).
+size_t Utf8Length(std::string_view text) {
+  auto b = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  unsigned char c = b(0);
+  if (c < 0x80) return 1;
+  size_t length = c >= 0xC2 && c <= 0xDF   ? 2
+                  : c >= 0xE0 && c <= 0xEF ? 3
+                  : c >= 0xF0 && c <= 0xF4 ? 4
+                                           : 0;
+  if (length == 0 || text.size() < length) return 0;
+  for (size_t i = 1; i < length; ++i)
+    if ((b(i) & 0xC0) != 0x80) return 0;
+  if (c == 0xE0 && b(1) < 0xA0) return 0;   // overlong
+  if (c == 0xED && b(1) >= 0xA0) return 0;  // a surrogate
+  if (c == 0xF0 && b(1) < 0x90) return 0;   // overlong
+  if (c == 0xF4 && b(1) >= 0x90) return 0;  // beyond U+10FFFF
+  return length;
+}
+
 void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
-  for (unsigned char c : text) {
+  for (size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t length = Utf8Length(text.substr(i));
     if (c == '"' || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);
-    } else if (c < 32) {
-      out += Format("\\u%04x", c);
+    } else if (c < 32 || length == 0) {
+      out += Format("\\u%04x", c);  // a byte of no UTF-8 as the character of its number
     } else {
-      out += static_cast<char>(c);
+      out.append(text.substr(i, length));
+      i += length;
+      continue;
     }
+    ++i;
   }
   out += '"';
+}
+
+// Folds findings of one kind on the same or the next line into the first.
+void Fold(std::vector<LintFinding>& findings) {
+  std::vector<LintFinding> folded;
+  for (LintFinding& f : findings) {
+    if (!folded.empty()) {
+      LintFinding& last = folded.back();
+      if (f.Line > 0 && last.Line > 0 && f.Kind == last.Kind && f.Severity == last.Severity &&
+          f.Line <= last.LastLine + 1) {
+        last.LastLine = f.Line;
+        ++last.Count;
+        continue;
+      }
+    }
+    folded.push_back(std::move(f));
+  }
+  findings = std::move(folded);
+}
+
+// 0 for how the file is read, 1 for the level's placed findings, 2 for the
+// findings without a place.
+int Group(const LintFinding& f) {
+  return f.Line == 0 ? 2 : Among(f.Kind, LevelKinds) ? 1 : 0;
+}
+
+const char* SeverityWord(LintSeverity severity) {
+  return severity == LintError ? "error" : "warning";
 }
 }  // namespace
 
 std::vector<LintFinding> LintMapBytes(const uint8_t* bytes, long size) {
-  LintState s{bytes, size, SplitLines(bytes, size), {}};
+  LintState s{bytes, size, SplitLines(bytes, size), {}, {}};
   // The first number and the start of the grid, by the editor's own rules.
   TrackedSource source{bytes, size};
   int16_t score = 0;
-  bool numeral = ReadNumber(source, score);
+  int64_t exact = 0;
+  bool numeral = ReadNumber(source, score, &exact);
   long runStart = source.RunStart, runEnd = source.Position;
   if (!numeral) {
     long end = runEnd;
@@ -449,7 +504,7 @@ std::vector<LintFinding> LintMapBytes(const uint8_t* bytes, long size) {
           Format("line 1 holds no number: the editor takes the minimal score from line %d and "
                  "begins the rows on line %d",
                  line + 1, line + 2));
-    CheckNumberLine(s, s.Lines[numberLine], runStart, runEnd);
+    CheckNumberLine(s, s.Lines[numberLine], runStart, runEnd, score, exact);
   } else {
     Add(s, "number-missing", 1, 1, "the file holds no number: the editor reads minimal score 0");
     PlaceOf(s, runEnd, line, column);
@@ -469,25 +524,44 @@ std::vector<LintFinding> LintMapBytes(const uint8_t* bytes, long size) {
           "the file is " + Count(size, "byte", "bytes") + "; with its first line of " +
               Count(rowsStart, "byte", "bytes") + Format(" a map file is %ld", expectedSize));
 
-  DecodeMapFile(bytes, size);
-  CheckLevel(s, gridStart, runStart >= 0 ? runStart : 0);
+  DecodeMapGrid(bytes, size, s.Read);
+  CheckLevel(s, gridStart, runStart >= 0 ? runStart : 0, s.Read.MinScore);
 
-  // Positioned findings in file order, then those about the whole level.
+  // How the file is read, in file order, then the level that follows from it.
   std::stable_sort(s.Findings.begin(), s.Findings.end(),
                    [](const LintFinding& a, const LintFinding& b) {
-                     if ((a.Line == 0) != (b.Line == 0)) return b.Line == 0;
+                     if (Group(a) != Group(b)) return Group(a) < Group(b);
                      return a.Line != b.Line ? a.Line < b.Line : a.Column < b.Column;
                    });
+  Fold(s.Findings);
   return s.Findings;
 }
 
-std::string FindingsAsText(std::string_view file, const std::vector<LintFinding>& findings) {
-  std::string out;
-  for (const LintFinding& f : findings) {
-    out += file;
+bool HasErrors(const std::vector<LintFinding>& findings) {
+  return std::any_of(findings.begin(), findings.end(),
+                     [](const LintFinding& f) { return f.Severity == LintError; });
+}
+
+std::string FindingsAsText(std::string_view file, const std::vector<LintFinding>& findings,
+                           int limit) {
+  std::string name = NameForText(file), out;
+  size_t shown =
+      limit > 0 ? std::min(findings.size(), static_cast<size_t>(limit)) : findings.size();
+  for (size_t i = 0; i < shown; ++i) {
+    const LintFinding& f = findings[i];
+    out += name;
     if (f.Line > 0) out += Format(":%d:%d", f.Line, f.Column);
-    out += ": " + f.Message + "\n";
+    out += Format(": %s: ", SeverityWord(f.Severity)) + f.Message;
+    if (f.Count > 1 && f.LastLine == f.Line)
+      out += Format("; %d such findings on line %d", f.Count, f.Line);
+    else if (f.Count > 1)
+      out += Format("; %d such findings on lines %d to %d", f.Count, f.Line, f.LastLine);
+    out += "\n";
   }
+  if (shown < findings.size())
+    out += name + ": note: " +
+           Count(static_cast<long>(findings.size() - shown), "more finding", "more findings") +
+           " not shown (--max-findings)\n";
   return out;
 }
 
@@ -500,11 +574,13 @@ std::string FindingsAsJson(std::string_view file, const std::vector<LintFinding>
     if (i > 0) out += ", ";
     out += "{\"kind\": ";
     AppendJsonString(out, f.Kind);
+    out += Format(", \"severity\": \"%s\"", SeverityWord(f.Severity));
     if (f.Line > 0)
-      out += Format(", \"line\": %d, \"column\": %d", f.Line, f.Column);
+      out += Format(", \"line\": %d, \"column\": %d, \"last_line\": %d", f.Line, f.Column,
+                    f.LastLine > 0 ? f.LastLine : f.Line);
     else
-      out += ", \"line\": null, \"column\": null";
-    out += ", \"message\": ";
+      out += ", \"line\": null, \"column\": null, \"last_line\": null";
+    out += Format(", \"count\": %d, \"message\": ", f.Count);
     AppendJsonString(out, f.Message);
     out += "}";
   }
@@ -517,4 +593,12 @@ std::string ReadErrorAsJson(std::string_view file, std::string_view error) {
   out += ", \"error\": ";
   AppendJsonString(out, error);
   return out + "}\n";
+}
+
+std::string FolderSummaryAsJson(std::string_view folder, int files, int findings,
+                                int filesWithErrors) {
+  std::string out = "{\"folder\": ";
+  AppendJsonString(out, folder);
+  return out + Format(", \"files\": %d, \"findings\": %d, \"files_with_errors\": %d}\n", files,
+                      findings, filesWithErrors);
 }
