@@ -43,7 +43,7 @@ TEST(CommandLine, HelpShowsUsageAndKeysAndEndsWith0) {
     EXPECT_EQ(run.Stdout.rfind("Usage: vurnmap [OPTION]... [FILE]\n", 0), 0u) << run.Stdout;
     for (const char* part :
          {"--scale N", "--fullscreen", "--new", "--desktop", "~/.local/share/vurnmap", "--version",
-          "Alt+Enter, F11", "PgDn quits", "vurnmap(6)"})
+          "Alt+Enter, F11", "PgDn quits", "vurnmap(1)"})
       EXPECT_NE(run.Stdout.find(part), std::string::npos) << option << " lacks " << part;
   }
 }
@@ -225,9 +225,10 @@ std::set<std::string> ManualOptions(const std::string& roff) {
   return names;
 }
 
-// The manual page of a program as the source holds it.
+// The manual page of a program as the source holds it (a template that the
+// build fills in with the version and the date).
 std::string ManualPage(const std::string& program) {
-  for (const char* section : {"1", "6"}) {
+  for (const char* section : {"1.in", "1", "6"}) {
     std::string path = VURN_SOURCE_DIR "/data/" + program + "." + section;
     if (std::ifstream(path)) return ReadFileBytes(path);
   }

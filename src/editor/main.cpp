@@ -63,7 +63,7 @@ const char Usage[] =
     "255 after a break; 1 without a display or when it is lost; 2 for a wrong\n"
     "command line. Unsaved edits go to FILE.rescue at every end; a recovery copy\n"
     "in ~/.local/state/vurnmap keeps them against a kill or a power cut.\n"
-    "The manual page vurnmap(6) tells the whole key table and the file format.\n";
+    "The manual page vurnmap(1) tells the whole key table and the file format.\n";
 
 // One line on standard error, then exit code 2: the text, with `quoted`
 // between quotes before `after` when given.
