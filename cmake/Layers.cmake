@@ -41,6 +41,7 @@ add_library(vurn_platform STATIC
   ${VURN_SOURCE_ROOT}/src/platform/SaveWay.cpp
   ${VURN_SOURCE_ROOT}/src/platform/Signals.cpp
   ${VURN_SOURCE_ROOT}/src/platform/Surface.cpp
+  ${VURN_SOURCE_ROOT}/src/platform/System.cpp
   ${VURN_SOURCE_ROOT}/src/platform/TextScreen.cpp)
 target_include_directories(vurn_platform PUBLIC ${VURN_ROOT_platform})
 target_link_libraries(vurn_platform PUBLIC vurn_runtime)

@@ -78,18 +78,6 @@ void PrintTo(const SignalCase& c, std::ostream* out) {
   *out << c.Name;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool UnderAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool UnderAddressSanitizer = true;
-#else
-constexpr bool UnderAddressSanitizer = false;
-#endif
-#else
-constexpr bool UnderAddressSanitizer = false;
-#endif
-
 // AddressSanitizer handles these faults from before the program's start:
 // its handler gets them after the end hooks, reports and exits.
 bool SanitizerHandles(int signal) {

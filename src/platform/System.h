@@ -1,6 +1,7 @@
 // Opening the platform. The process side (standard output, the end of the
 // program) is declared in runtime/Process.h and implemented by each backend.
 #pragma once
+#include <cstddef>
 #include <string_view>
 
 #include "runtime/Process.h"
@@ -33,3 +34,7 @@ void OpenPlatform(const WindowSettings& settings = {});
 // The window's title; the twin records it. Bytes that are no UTF-8 show as
 // '?' in the window.
 void ShowWindowTitle(std::string_view title);
+// The title as a window shows it: UTF-8, with each byte of a broken
+// sequence (or a control) as '?', as much as fits in `size` bytes with its
+// ending NUL. Returns the length.
+std::size_t TitleAsShown(std::string_view title, char* out, std::size_t size);

@@ -10,6 +10,20 @@
 #include "support/CaseName.h"
 #include "support/ChildEnd.h"
 
+// Built with AddressSanitizer, which takes some faults and address-space
+// limits for its own.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool UnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool UnderAddressSanitizer = true;
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+
 // A fresh folder that the test runs in (the current directory) and that is
 // removed afterwards. Its programs keep their recovery copies in a state
 // folder of its own beside it (XDG_STATE_HOME while it lasts, StatePath), so

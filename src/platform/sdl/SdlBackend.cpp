@@ -296,28 +296,9 @@ void OpenPlatform(const WindowSettings& settings) {
 }
 
 void ShowWindowTitle(std::string_view title) {
-  // As UTF-8, each byte of a broken sequence (or a control) as '?'.
   static char shown[PATH_MAX + 64], last[PATH_MAX + 64];
   if (!last[0]) std::strcpy(last, ProgramTitle);
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < title.size() && n + 5 < sizeof shown;) {
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(title[k]); };
-    unsigned char c = byte(i);
-    std::size_t length = c < 0x80             ? 1
-                         : (c & 0xE0) == 0xC0 ? 2
-                         : (c & 0xF0) == 0xE0 ? 3
-                         : (c & 0xF8) == 0xF0 ? 4
-                                              : 0;
-    bool whole = length > 0 && i + length <= title.size();
-    for (std::size_t k = 1; whole && k < length; ++k) whole = (byte(i + k) & 0xC0) == 0x80;
-    if (!whole || c < 0x20 || c == 0x7F) {
-      shown[n++] = '?';
-      ++i;
-      continue;
-    }
-    for (std::size_t k = 0; k < length; ++k) shown[n++] = title[i++];
-  }
-  shown[n] = '\0';
+  std::size_t n = TitleAsShown(title, shown, sizeof shown);
   if (std::strcmp(shown, last) == 0) return;
   std::memcpy(last, shown, n + 1);
   SDL_SetWindowTitle(Window, shown);

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include "platform/TextScreen.h"
+
 namespace {
 constexpr int NoCode = -1;
 constexpr int Ext = 0x100;  // a key without a character: 0, then this scan code
@@ -46,10 +48,6 @@ constexpr KeypadKey KeypadKeys[] = {
     {SDL_SCANCODE_KP_0, SDL_SCANCODE_INSERT},  {SDL_SCANCODE_KP_PERIOD, SDL_SCANCODE_DELETE},
     {SDL_SCANCODE_KP_5, SDL_SCANCODE_UNKNOWN},  // prints no key of its own
 };
-
-// The PC scan codes of the letter keys a..z, for Alt with a letter.
-constexpr uint8_t LetterScanCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                         49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
 KeyCodes Give(int value) {
   KeyCodes k;

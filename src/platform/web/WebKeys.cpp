@@ -3,6 +3,8 @@
 // the layout's character (key) for the others.
 #include "platform/web/WebKeys.h"
 
+#include "platform/TextScreen.h"
+
 namespace {
 constexpr int NoCode = -1;
 constexpr int Ext = 0x100;  // a key without a character: 0, then this scan code
@@ -48,10 +50,6 @@ constexpr std::string_view ModifierAndLockCodes[] = {
     "MetaLeft",    "MetaRight",    "OSLeft",    "OSRight",    "CapsLock", "NumLock",
     "ScrollLock",  "Pause",        "Lang1",     "Lang2",      "KanaMode",
 };
-
-// The PC scan codes of the letter keys a..z, for Alt with a letter.
-constexpr uint8_t LetterScanCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                         49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
 WebKeyCodes Give(int value) {
   WebKeyCodes k;
