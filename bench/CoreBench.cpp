@@ -14,18 +14,18 @@
 #include <filesystem>
 #include <string>
 
+#include "backends/headless/Headless.h"
 #include "editor/Editor.h"
 #include "editor/MapView.h"
 #include "editor/Tools.h"
 #include "editor/Undo.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
-#include "platform/Backend.h"
-#include "platform/FileState.h"
-#include "platform/Surface.h"
-#include "platform/System.h"
-#include "platform/TextScreen.h"
-#include "platform/headless/Headless.h"
+#include "os/FileState.h"
+#include "pc/Backend.h"
+#include "pc/Surface.h"
+#include "pc/System.h"
+#include "pc/TextScreen.h"
 
 namespace {
 // Every cell code the view knows, and one byte it does not.

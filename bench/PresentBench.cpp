@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "backends/sdl/SdlPresent.h"
 #include "editor/MapView.h"
 #include "map/MapModel.h"
-#include "platform/Backend.h"
-#include "platform/Surface.h"
-#include "platform/System.h"
-#include "platform/sdl/SdlPresent.h"
+#include "pc/Backend.h"
+#include "pc/Surface.h"
+#include "pc/System.h"
 
 namespace {
 uint8_t Before[480][640];  // the map with the cursor box at (31, 20)

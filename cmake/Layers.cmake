@@ -2,7 +2,8 @@
 # targets. Set VURN_SOURCE_ROOT to the project folder first, and
 # VURN_WITH_SDL to build the window backend.
 # One library per folder of src/, each linking only the layers below it:
-#   runtime  <  platform  <  map  <  textmode  <  editor
+#   runtime  <  pc  <  os  <  map  <  textmode  <  editor
+# and the backends (backends/<name>/) beside them, on pc and os.
 # A layer's headers are reachable only through an include root of its own
 # (a link to its folder in the build tree), which it passes up to the layers
 # that link it, so an include of a higher layer fails to build.
@@ -12,7 +13,7 @@ function(vurn_layer_root layer)
   file(CREATE_LINK ${VURN_SOURCE_ROOT}/src/${layer} ${root}/${layer} SYMBOLIC)
   set(VURN_ROOT_${layer} ${root} PARENT_SCOPE)
 endfunction()
-foreach(layer runtime platform map textmode editor)
+foreach(layer runtime pc os map textmode editor backends)
   vurn_layer_root(${layer})
 endforeach()
 
@@ -23,28 +24,35 @@ add_library(vurn_runtime STATIC
   ${VURN_SOURCE_ROOT}/src/runtime/RunError.cpp)
 target_include_directories(vurn_runtime PUBLIC ${VURN_ROOT_runtime})
 
-# The portable platform: graphics surface, text console, keyboard buffer,
-# frame, font, files. Its backend functions (Backend.h) and the process
-# (runtime/Process.h) come from exactly one backend, linked into each program.
-add_library(vurn_platform STATIC
-  ${VURN_SOURCE_ROOT}/src/platform/FileCalls.cpp
-  ${VURN_SOURCE_ROOT}/src/platform/FileErrors.cpp
-  ${VURN_SOURCE_ROOT}/src/platform/FilePaths.cpp
-  ${VURN_SOURCE_ROOT}/src/platform/FileReading.cpp
-  ${VURN_SOURCE_ROOT}/src/platform/FileSaving.cpp
-  ${VURN_SOURCE_ROOT}/src/platform/FileState.cpp
-  ${VURN_SOURCE_ROOT}/src/platform/Font8x8.cpp
-  ${VURN_SOURCE_ROOT}/src/platform/Frame.cpp
-  ${VURN_SOURCE_ROOT}/src/platform/Icon.cpp
-  ${VURN_SOURCE_ROOT}/src/platform/Keyboard.cpp
-  ${VURN_SOURCE_ROOT}/src/platform/SafeWrite.cpp
-  ${VURN_SOURCE_ROOT}/src/platform/SaveWay.cpp
-  ${VURN_SOURCE_ROOT}/src/platform/Signals.cpp
-  ${VURN_SOURCE_ROOT}/src/platform/Surface.cpp
-  ${VURN_SOURCE_ROOT}/src/platform/System.cpp
-  ${VURN_SOURCE_ROOT}/src/platform/TextScreen.cpp)
-target_include_directories(vurn_platform PUBLIC ${VURN_ROOT_platform})
-target_link_libraries(vurn_platform PUBLIC vurn_runtime)
+# The emulated PC: graphics surface, text console, keyboard buffer, frame,
+# font, colours and the seam to the backends (Backend.h, System.h). Plain
+# C++; its backend functions and the process (runtime/Process.h) come from
+# exactly one backend, linked into each program.
+add_library(vurn_pc STATIC
+  ${VURN_SOURCE_ROOT}/src/pc/Font8x8.cpp
+  ${VURN_SOURCE_ROOT}/src/pc/Frame.cpp
+  ${VURN_SOURCE_ROOT}/src/pc/Icon.cpp
+  ${VURN_SOURCE_ROOT}/src/pc/Keyboard.cpp
+  ${VURN_SOURCE_ROOT}/src/pc/Surface.cpp
+  ${VURN_SOURCE_ROOT}/src/pc/System.cpp
+  ${VURN_SOURCE_ROOT}/src/pc/TextScreen.cpp)
+target_include_directories(vurn_pc PUBLIC ${VURN_ROOT_pc})
+target_link_libraries(vurn_pc PUBLIC vurn_runtime)
+
+# The operating system's services behind neutral headers in os/: files,
+# signals. The implementation is the folder of the system built for.
+add_library(vurn_os STATIC
+  ${VURN_SOURCE_ROOT}/src/os/posix/FileCalls.cpp
+  ${VURN_SOURCE_ROOT}/src/os/posix/FileErrors.cpp
+  ${VURN_SOURCE_ROOT}/src/os/posix/FilePaths.cpp
+  ${VURN_SOURCE_ROOT}/src/os/posix/FileReading.cpp
+  ${VURN_SOURCE_ROOT}/src/os/posix/FileSaving.cpp
+  ${VURN_SOURCE_ROOT}/src/os/posix/FileState.cpp
+  ${VURN_SOURCE_ROOT}/src/os/posix/SafeWrite.cpp
+  ${VURN_SOURCE_ROOT}/src/os/posix/SaveWay.cpp
+  ${VURN_SOURCE_ROOT}/src/os/posix/Signals.cpp)
+target_include_directories(vurn_os PUBLIC ${VURN_ROOT_os})
+target_link_libraries(vurn_os PUBLIC vurn_pc)
 
 add_library(vurn_map STATIC
   ${VURN_SOURCE_ROOT}/src/map/MapDecode.cpp
@@ -53,7 +61,7 @@ add_library(vurn_map STATIC
   ${VURN_SOURCE_ROOT}/src/map/Recovery.cpp
   ${VURN_SOURCE_ROOT}/src/map/Rescue.cpp)
 target_include_directories(vurn_map PUBLIC ${VURN_ROOT_map})
-target_link_libraries(vurn_map PUBLIC vurn_platform)
+target_link_libraries(vurn_map PUBLIC vurn_os)
 
 add_library(vurn_textmode STATIC
   ${VURN_SOURCE_ROOT}/src/textmode/Banner.cpp
@@ -71,27 +79,30 @@ add_library(vurn_editor STATIC
 target_include_directories(vurn_editor PUBLIC ${VURN_ROOT_editor})
 target_link_libraries(vurn_editor PUBLIC vurn_textmode)
 
-# The backends, one folder each under platform/: the SDL window, the headless
+# The backends, one folder each under backends/: the SDL window, the headless
 # twin that the tests drive, and the plain process of the command-line tools.
 # Each is an object library, so that its objects go whole into the
 # program that links it and complete the layers' seams whatever the link
 # order.
-add_library(vurn_headless OBJECT ${VURN_SOURCE_ROOT}/src/platform/headless/HeadlessBackend.cpp)
-target_link_libraries(vurn_headless PUBLIC vurn_platform)
+add_library(vurn_headless OBJECT ${VURN_SOURCE_ROOT}/src/backends/headless/HeadlessBackend.cpp)
+target_link_libraries(vurn_headless PUBLIC vurn_os)
+target_include_directories(vurn_headless PUBLIC ${VURN_ROOT_backends})
 
-add_library(vurn_plain OBJECT ${VURN_SOURCE_ROOT}/src/platform/plain/PlainBackend.cpp)
-target_link_libraries(vurn_plain PUBLIC vurn_platform)
+add_library(vurn_plain OBJECT ${VURN_SOURCE_ROOT}/src/backends/plain/PlainBackend.cpp)
+target_link_libraries(vurn_plain PUBLIC vurn_os)
+target_include_directories(vurn_plain PUBLIC ${VURN_ROOT_backends})
 
 if(VURN_WITH_SDL)
   add_library(vurn_sdl OBJECT
-    ${VURN_SOURCE_ROOT}/src/platform/sdl/SdlAudio.cpp
-    ${VURN_SOURCE_ROOT}/src/platform/sdl/SdlBackend.cpp
-    ${VURN_SOURCE_ROOT}/src/platform/sdl/SdlDisplay.cpp
-    ${VURN_SOURCE_ROOT}/src/platform/sdl/SdlKeys.cpp
-    ${VURN_SOURCE_ROOT}/src/platform/sdl/SdlPointer.cpp
-    ${VURN_SOURCE_ROOT}/src/platform/sdl/SdlPresent.cpp
-    ${VURN_SOURCE_ROOT}/src/platform/sdl/SdlX11.cpp)
-  target_link_libraries(vurn_sdl PUBLIC vurn_platform SDL2::SDL2)
+    ${VURN_SOURCE_ROOT}/src/backends/sdl/SdlAudio.cpp
+    ${VURN_SOURCE_ROOT}/src/backends/sdl/SdlBackend.cpp
+    ${VURN_SOURCE_ROOT}/src/backends/sdl/SdlDisplay.cpp
+    ${VURN_SOURCE_ROOT}/src/backends/sdl/SdlKeys.cpp
+    ${VURN_SOURCE_ROOT}/src/backends/sdl/SdlPointer.cpp
+    ${VURN_SOURCE_ROOT}/src/backends/sdl/SdlPresent.cpp
+    ${VURN_SOURCE_ROOT}/src/backends/sdl/SdlX11.cpp)
+  target_link_libraries(vurn_sdl PUBLIC vurn_os SDL2::SDL2)
+  target_include_directories(vurn_sdl PUBLIC ${VURN_ROOT_backends})
   # Under X11 the window's real size is read from the X server (SDL's can be
   # the size only asked for), and Xlib's fatal error handlers end the program
   # with the rescue when the display goes; SDL's development package brings

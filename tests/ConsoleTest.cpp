@@ -1,9 +1,9 @@
 // The text console, line input and the banner's centring.
 #include <gtest/gtest.h>
 
-#include "platform/Backend.h"
-#include "platform/TextScreen.h"
-#include "platform/headless/Headless.h"
+#include "backends/headless/Headless.h"
+#include "pc/Backend.h"
+#include "pc/TextScreen.h"
 #include "support/TestSupport.h"
 #include "textmode/Banner.h"
 

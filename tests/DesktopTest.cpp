@@ -9,13 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "backends/headless/Headless.h"
 #include "editor/Editor.h"
 #include "editor/LevelFolder.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
-#include "platform/Surface.h"
-#include "platform/TextScreen.h"
-#include "platform/headless/Headless.h"
+#include "pc/Surface.h"
+#include "pc/TextScreen.h"
 #include "support/ChildEnd.h"
 #include "support/TestSupport.h"
 

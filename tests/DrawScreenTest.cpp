@@ -8,11 +8,11 @@
 #include <functional>
 #include <vector>
 
+#include "backends/headless/Headless.h"
 #include "editor/MapView.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
-#include "platform/Surface.h"
-#include "platform/headless/Headless.h"
+#include "pc/Surface.h"
 #include "support/TestSupport.h"
 
 namespace {

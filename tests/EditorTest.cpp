@@ -5,13 +5,13 @@
 #include <cstring>
 #include <filesystem>
 
+#include "backends/headless/Headless.h"
 #include "editor/Editor.h"
 #include "editor/MapView.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
-#include "platform/Surface.h"
-#include "platform/TextScreen.h"
-#include "platform/headless/Headless.h"
+#include "pc/Surface.h"
+#include "pc/TextScreen.h"
 #include "support/TestSupport.h"
 
 namespace {

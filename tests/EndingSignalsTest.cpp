@@ -10,9 +10,9 @@
 #include <csignal>
 #include <filesystem>
 
+#include "backends/headless/Headless.h"
 #include "editor/Editor.h"
-#include "platform/System.h"
-#include "platform/headless/Headless.h"
+#include "pc/System.h"
 #include "runtime/Process.h"
 #include "support/ChildEnd.h"
 #include "support/TestSupport.h"

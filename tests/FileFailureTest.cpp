@@ -14,13 +14,13 @@
 #include <filesystem>
 #include <set>
 
+#include "backends/headless/Headless.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
 #include "map/Rescue.h"
-#include "platform/FileCalls.h"
-#include "platform/FileErrors.h"
-#include "platform/System.h"
-#include "platform/headless/Headless.h"
+#include "os/FileCalls.h"
+#include "os/FileErrors.h"
+#include "pc/System.h"
 #include "runtime/Process.h"
 #include "support/ChildEnd.h"
 #include "support/TestSupport.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/Font.h"
+#include "pc/Font.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string>
 
+#include "backends/headless/Headless.h"
 #include "editor/Editor.h"
 #include "map/MapModel.h"
 #include "map/Rescue.h"
-#include "platform/headless/Headless.h"
 #include "runtime/Process.h"
 #include "support/TestSupport.h"
 

@@ -16,8 +16,8 @@
 
 #include "map/MapFile.h"
 #include "map/MapModel.h"
-#include "platform/Backend.h"
-#include "platform/FileState.h"
+#include "os/FileState.h"
+#include "pc/Backend.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "editor/MapView.h"
 #include "map/MapModel.h"
-#include "platform/Font.h"
-#include "platform/Surface.h"
+#include "pc/Font.h"
+#include "pc/Surface.h"
 #include "support/TestSupport.h"
 
 namespace {

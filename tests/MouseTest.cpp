@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "backends/headless/Headless.h"
 #include "editor/Editor.h"
 #include "editor/MapView.h"
 #include "map/MapModel.h"
-#include "platform/Surface.h"
-#include "platform/headless/Headless.h"
+#include "pc/Surface.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <set>
 
+#include "backends/headless/Headless.h"
 #include "editor/Editor.h"
-#include "platform/FileCalls.h"
-#include "platform/System.h"
-#include "platform/headless/Headless.h"
+#include "os/FileCalls.h"
+#include "pc/System.h"
 #include "support/ChildEnd.h"
 #include "support/TestSupport.h"
 

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <set>
 
+#include "backends/headless/Headless.h"
 #include "editor/Editor.h"
 #include "map/MapModel.h"
 #include "map/Recovery.h"
-#include "platform/headless/Headless.h"
 #include "support/ChildEnd.h"
 #include "support/TestSupport.h"
 

@@ -10,10 +10,10 @@
 #include <map>
 #include <set>
 
+#include "backends/headless/Headless.h"
 #include "editor/Editor.h"
-#include "platform/Backend.h"
-#include "platform/Font.h"
-#include "platform/headless/Headless.h"
+#include "pc/Backend.h"
+#include "pc/Font.h"
 #include "support/ChildEnd.h"
 #include "support/PngFile.h"
 #include "support/TestSupport.h"

@@ -12,11 +12,11 @@
 #include <regex>
 #include <set>
 
+#include "backends/headless/Headless.h"
 #include "editor/Editor.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
-#include "platform/System.h"
-#include "platform/headless/Headless.h"
+#include "pc/System.h"
 #include "support/ChildEnd.h"
 #include "support/TestSupport.h"
 

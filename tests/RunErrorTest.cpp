@@ -6,10 +6,10 @@
 #include <string>
 #include <utility>
 
+#include "backends/headless/Headless.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
-#include "platform/TextScreen.h"
-#include "platform/headless/Headless.h"
+#include "pc/TextScreen.h"
 #include "runtime/RunError.h"
 #include "support/TestSupport.h"
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <set>
 
-#include "platform/SafeWrite.h"
+#include "os/SafeWrite.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -17,13 +17,13 @@
 #include <filesystem>
 #include <set>
 
+#include "backends/headless/Headless.h"
 #include "editor/Editor.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
-#include "platform/FileReading.h"
-#include "platform/FileSaving.h"
-#include "platform/System.h"
-#include "platform/headless/Headless.h"
+#include "os/FileReading.h"
+#include "os/FileSaving.h"
+#include "pc/System.h"
 #include "support/ChildEnd.h"
 #include "support/TestSupport.h"
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/SaveWay.h"
+#include "os/SaveWay.h"
 #include "support/CaseName.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Backend.h"
-#include "platform/sdl/SdlAudio.h"
+#include "backends/sdl/SdlAudio.h"
+#include "pc/Backend.h"
 
 namespace {
 constexpr int Rate = 48000;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/sdl/SdlKeys.h"
+#include "backends/sdl/SdlKeys.h"
 #include "support/CaseName.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/sdl/SdlPlace.h"
-#include "platform/sdl/SdlPointer.h"
+#include "backends/sdl/SdlPlace.h"
+#include "backends/sdl/SdlPointer.h"
 
 namespace {
 

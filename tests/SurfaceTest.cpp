@@ -5,8 +5,8 @@
 #include <map>
 #include <set>
 
-#include "platform/Surface.h"
-#include "platform/TextScreen.h"
+#include "pc/Surface.h"
+#include "pc/TextScreen.h"
 #include "support/TestSupport.h"
 
 namespace {

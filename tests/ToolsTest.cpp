@@ -12,13 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include "backends/headless/Headless.h"
 #include "editor/Editor.h"
 #include "editor/MapView.h"
 #include "editor/Tools.h"
 #include "editor/Undo.h"
 #include "map/MapModel.h"
-#include "platform/Surface.h"
-#include "platform/headless/Headless.h"
+#include "pc/Surface.h"
 #include "support/TestSupport.h"
 
 namespace {

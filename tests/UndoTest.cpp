@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "backends/headless/Headless.h"
 #include "editor/Editor.h"
 #include "editor/MapView.h"
 #include "editor/Undo.h"
 #include "map/MapModel.h"
-#include "platform/Surface.h"
-#include "platform/headless/Headless.h"
+#include "pc/Surface.h"
 #include "support/TestSupport.h"
 
 namespace {

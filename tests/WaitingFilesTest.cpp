@@ -10,11 +10,11 @@
 #include <csignal>
 #include <filesystem>
 
+#include "backends/headless/Headless.h"
 #include "editor/Editor.h"
-#include "platform/FileReading.h"
-#include "platform/FileSaving.h"
-#include "platform/System.h"
-#include "platform/headless/Headless.h"
+#include "os/FileReading.h"
+#include "os/FileSaving.h"
+#include "pc/System.h"
 #include "support/ChildEnd.h"
 #include "support/TestSupport.h"
 

@@ -2,7 +2,7 @@
 // nine tenths of the usable desktop area, at least 1.
 #include <gtest/gtest.h>
 
-#include "platform/System.h"
+#include "pc/System.h"
 #include "support/TestSupport.h"
 
 namespace {

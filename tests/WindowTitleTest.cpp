@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string>
 
+#include "backends/headless/Headless.h"
 #include "editor/Editor.h"
 #include "map/MapModel.h"
-#include "platform/headless/Headless.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "map/MapModel.h"
-#include "platform/Surface.h"
+#include "pc/Surface.h"
 
 namespace {
 void DrawCross(int left, int top, int colour) {

@@ -10,7 +10,7 @@
 #include "editor/Tools.h"
 #include "editor/Undo.h"
 #include "map/MapModel.h"
-#include "platform/Surface.h"
+#include "pc/Surface.h"
 
 namespace {
 enum class Gesture : uint8_t {

@@ -10,7 +10,7 @@
 // The shape is previewed while the button is held; Esc, any other key or a
 // release off the map takes the preview away and draws nothing.
 #pragma once
-#include "platform/Input.h"
+#include "pc/Input.h"
 
 // Acts on one pointer event (frame pixels). Positions off the map do nothing.
 // A shape gesture first ends continuous painting, as undo does.

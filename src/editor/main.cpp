@@ -11,7 +11,7 @@
 
 #include "editor/Editor.h"
 #include "editor/LevelFolder.h"
-#include "platform/System.h"
+#include "pc/System.h"
 
 namespace {
 constexpr int MaxScale = 16;                     // as the message below says

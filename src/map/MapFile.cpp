@@ -4,8 +4,8 @@
 
 #include "map/MapModel.h"
 #include "map/MapReading.h"
-#include "platform/FileReading.h"
-#include "platform/FileSaving.h"
+#include "os/FileReading.h"
+#include "os/FileSaving.h"
 #include "runtime/RunError.h"
 
 namespace {

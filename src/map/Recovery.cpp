@@ -16,10 +16,10 @@
 #include "map/MapFile.h"
 #include "map/MapModel.h"
 #include "map/Rescue.h"
-#include "platform/FilePaths.h"
-#include "platform/Input.h"
-#include "platform/SafeWrite.h"
-#include "platform/System.h"
+#include "os/FilePaths.h"
+#include "os/SafeWrite.h"
+#include "pc/Input.h"
+#include "pc/System.h"
 
 namespace {
 constexpr long DelayMs = 1000;  // the most a crash may lose

@@ -10,8 +10,8 @@
 #include "map/MapFile.h"
 #include "map/MapModel.h"
 #include "map/Recovery.h"
-#include "platform/FilePaths.h"
-#include "platform/SafeWrite.h"
+#include "os/FilePaths.h"
+#include "os/SafeWrite.h"
 #include "runtime/Process.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "textmode/Banner.h"
 
 #include "map/MapModel.h"
-#include "platform/TextScreen.h"
+#include "pc/TextScreen.h"
 
 namespace {
 constexpr int TypingToneHertz = 500;  // the beep behind each typed character

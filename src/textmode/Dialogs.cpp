@@ -3,8 +3,8 @@
 #include "map/MapFile.h"
 #include "map/MapModel.h"
 #include "map/Rescue.h"
-#include "platform/Surface.h"
-#include "platform/TextScreen.h"
+#include "pc/Surface.h"
+#include "pc/TextScreen.h"
 
 // The console cannot fail (it is the window's, or the twin's, text screen),
 // so its writes and reads are not followed by an error check; the file steps

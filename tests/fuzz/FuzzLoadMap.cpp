@@ -15,9 +15,9 @@
 #include <string>
 
 #include "FuzzModel.h"
+#include "backends/headless/Headless.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
-#include "platform/headless/Headless.h"
 
 namespace {
 int MemoryFile = -1;

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "FuzzModel.h"
+#include "backends/headless/Headless.h"
 #include "editor/Editor.h"
-#include "platform/Backend.h"
-#include "platform/TextScreen.h"
-#include "platform/headless/Headless.h"
+#include "pc/Backend.h"
+#include "pc/TextScreen.h"
 
 namespace {
 int Limit = 0;

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/headless/Headless.h"
+#include "backends/headless/Headless.h"
 
 pid_t StartChild(const std::function<void()>& body, int deathSignal) {
   pid_t parent = getpid();

@@ -10,10 +10,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "backends/headless/Headless.h"
 #include "editor/Editor.h"
-#include "platform/Surface.h"
-#include "platform/TextScreen.h"
-#include "platform/headless/Headless.h"
+#include "pc/Surface.h"
+#include "pc/TextScreen.h"
 
 ScratchDir::ScratchDir() {
   char tmpl[] = "/tmp/vurn-test-XXXXXX";

@@ -1,5 +1,5 @@
 // Writes and checks the icon's PNGs: the program's own drawing
-// (platform/Icon.h), scaled by whole numbers to each size, so every size
+// (pc/Icon.h), scaled by whole numbers to each size, so every size
 // shows the same pixels.
 //   vurn_icons write DIR   writes DIR/vurnmap-<size>.png for every size
 //   vurn_icons check DIR   ends with 1 unless each PNG in DIR shows the drawing
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Icon.h"
+#include "pc/Icon.h"
 
 namespace {
 constexpr int Base = IconSide;

@@ -8,7 +8,7 @@
 
 #include "map/MapFile.h"
 #include "map/MapModel.h"
-#include "platform/System.h"
+#include "pc/System.h"
 #include "runtime/Process.h"
 
 namespace {

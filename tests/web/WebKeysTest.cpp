@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/SdlKeys.h"
-#include "platform/web/WebKeys.h"
+#include "backends/sdl/SdlKeys.h"
+#include "backends/web/WebKeys.h"
 
 namespace {
 // One physical key on a US layout, as both sides see it.

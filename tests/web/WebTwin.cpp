@@ -11,8 +11,8 @@
 #include <cstring>
 #include <string>
 
+#include "backends/headless/Headless.h"
 #include "editor/Editor.h"
-#include "platform/headless/Headless.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {

@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 
 #include "map/MapModel.h"
-#include "platform/Icon.h"
-#include "platform/TextScreen.h"
+#include "pc/Icon.h"
+#include "pc/TextScreen.h"
 #include "support/ChildEnd.h"
 #include "xwindow/XEnds.h"
 #include "xwindow/XHarness.h"

@@ -27,9 +27,9 @@
 #include <thread>
 #include <vector>
 
+#include "backends/headless/Headless.h"
 #include "editor/Editor.h"
-#include "platform/Backend.h"
-#include "platform/headless/Headless.h"
+#include "pc/Backend.h"
 #include "support/TestSupport.h"
 
 // Last: Xlib's macros (None, Bool, Status, True, False) would break the rest.

@@ -2,7 +2,7 @@
 // input for "-") with a cause when that fails, file names shown safely, the
 // end of standard output, and outputs that never destroy an input or an
 // earlier output. Their process (output, the end, its code) is the plain
-// backend, platform/plain.
+// backend, backends/plain.
 #pragma once
 #include <sys/types.h>
 

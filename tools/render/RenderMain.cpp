@@ -19,8 +19,8 @@
 #include "editor/MapView.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
-#include "platform/Backend.h"
-#include "platform/Surface.h"
+#include "pc/Backend.h"
+#include "pc/Surface.h"
 
 namespace {
 const char Usage[] =

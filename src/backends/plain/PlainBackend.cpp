@@ -1,0 +1,100 @@
+// The backend of the command-line tools: a plain process with no window, no
+// keyboard and no sound. The graphics surface is drawn in memory, standard
+// output and error are the process's own, and a stop ends the process with
+// its exit code after the end hooks.
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+#include "os/Signals.h"
+#include "pc/Backend.h"
+#include "pc/System.h"
+
+namespace {
+void WriteAll(int fd, const char* bytes, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+}  // namespace
+
+void OpenPlatform(const WindowSettings&) {
+  SetUpProcess();
+}
+
+void ShowWindowTitle(std::string_view) {}
+
+void WriteStandardOutput(const char* bytes, std::size_t size) {
+  // The tools write their own lines through stdio: keep the order.
+  std::fflush(stdout);
+  WriteAll(STDOUT_FILENO, bytes, size);
+}
+
+void WriteStandardError(const char* bytes, std::size_t size) {
+  WriteAll(STDERR_FILENO, bytes, size);
+}
+
+void ShowStopOnScreen(std::string_view, std::string_view) {}  // no screen
+
+void EndProgram(int exitCode) {
+  RunEndHooks();
+  std::fflush(stdout);
+  _exit(exitCode);
+}
+
+bool BackendEnterGraphics() {
+  FrameChanged = true;
+  return true;
+}
+
+void BackendLeaveGraphics() {
+  FrameChanged = true;
+}
+
+// No keyboard: a wait for a key could never end, so it ends the program.
+void BackendWait(long timeoutMs) {
+  FrameChanged = false;
+  if (timeoutMs >= 0) {
+    poll(nullptr, 0, static_cast<int>(timeoutMs));
+    return;
+  }
+  if (BreakPending) return;
+  static const char Message[] = "no keyboard: this program cannot wait for a key\n";
+  WriteStandardError(Message, sizeof Message - 1);
+  EndProgram(1);
+}
+
+void BackendPoll() {}
+
+void BackendReset() {}
+
+void BackendWaitForDescriptor(int fd, short events) {
+  FrameChanged = false;
+  if (fd < 0) {
+    poll(nullptr, 0, 100);
+    return;
+  }
+  pollfd p{fd, events, 0};
+  while (!BreakPending && poll(&p, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
+long BackendNowMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+uint64_t BackendClockSeed() {
+  return static_cast<uint64_t>(std::time(nullptr));
+}
+
+void BackendToneOn(int) {}
+void BackendToneOff() {}

@@ -1,0 +1,10 @@
+#include "os/FileState.h"
+
+#include "os/FileCalls.h"
+
+FilesState FileState = {};
+
+void ResetFiles() {
+  FileState = {};
+  ResetFileCalls();
+}
