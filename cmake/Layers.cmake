@@ -46,6 +46,7 @@ add_library(vurn_os STATIC
   ${VURN_SOURCE_ROOT}/src/os/posix/FileErrors.cpp
   ${VURN_SOURCE_ROOT}/src/os/posix/FilePaths.cpp
   ${VURN_SOURCE_ROOT}/src/os/posix/FileReading.cpp
+  ${VURN_SOURCE_ROOT}/src/os/posix/Folders.cpp
   ${VURN_SOURCE_ROOT}/src/os/posix/FileSaving.cpp
   ${VURN_SOURCE_ROOT}/src/os/posix/FileState.cpp
   ${VURN_SOURCE_ROOT}/src/os/posix/SafeWrite.cpp
