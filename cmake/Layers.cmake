@@ -25,7 +25,7 @@ add_library(vurn_runtime STATIC
 target_include_directories(vurn_runtime PUBLIC ${VURN_ROOT_runtime})
 
 # The emulated PC: graphics surface, text console, keyboard buffer, frame,
-# font, colours and the seam to the backends (Backend.h, System.h). Plain
+# font, colours, the key table and the seam to the backends (Backend.h, System.h). Plain
 # C++; its backend functions and the process (runtime/Process.h) come from
 # exactly one backend, linked into each program.
 add_library(vurn_pc STATIC
@@ -33,6 +33,7 @@ add_library(vurn_pc STATIC
   ${VURN_SOURCE_ROOT}/src/pc/Frame.cpp
   ${VURN_SOURCE_ROOT}/src/pc/Icon.cpp
   ${VURN_SOURCE_ROOT}/src/pc/Keyboard.cpp
+  ${VURN_SOURCE_ROOT}/src/pc/PcKeys.cpp
   ${VURN_SOURCE_ROOT}/src/pc/Surface.cpp
   ${VURN_SOURCE_ROOT}/src/pc/System.cpp
   ${VURN_SOURCE_ROOT}/src/pc/TextScreen.cpp)
