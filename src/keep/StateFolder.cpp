@@ -1,9 +1,10 @@
 #include "keep/StateFolder.h"
 
-#include <cstdlib>
+#include <cerrno>
 #include <cstring>
 
 #include "keep/KeepText.h"
+#include "os/Folders.h"
 #include "os/KeptFiles.h"
 #include "os/Processes.h"
 
@@ -28,29 +29,28 @@ void NoteWhy(const char* subject, const char* cause) {
 }
 
 bool Find() {
-  char* folder = State.Folder;
-  KeepText base{folder, sizeof State.Folder};
-  const char* state = std::getenv("XDG_STATE_HOME");
-  if (state && state[0] == '/') {
-    base.Add(state);
-  } else {
-    const char* home = UserHomeFolder();
-    if (!home) {
+  switch (UserStateFolder("vurnmap", State.Folder)) {
+    case FolderName::Named:
+      break;
+    case FolderName::NoHome:
       NoteWhy("", "neither XDG_STATE_HOME nor HOME is set");
       return false;
-    }
-    base.Add(home);
-    base.Add("/.local/state");
+    case FolderName::TooLong:
+      NoteWhy("", "the state folder's name is too long");
+      return false;
   }
-  base.Add("/vurnmap");
-  if (!base.Whole) {
-    NoteWhy("", "the state folder's name is too long");
+  // Each missing folder on the way is made private, as the state folder;
+  // a file of that name is no folder of this user's.
+  int err = MakeFolders(State.Folder, FolderAccess::Private);
+  if (err != 0 && !NameTaken(State.Folder)) {
+    NoteWhy(State.Folder, std::strerror(err));
     return false;
   }
-  int err = MakePrivateFolder(State.Folder);
-  if (err == NotOwnFolder) NoteWhy(folder, "not a folder of this user");
-  if (err > 0) NoteWhy(folder, std::strerror(err));
-  return err == 0;
+  if (!OwnPrivateFolder(State.Folder)) {
+    NoteWhy(State.Folder, "not a folder of this user");
+    return false;
+  }
+  return true;
 }
 }  // namespace
 

@@ -7,15 +7,12 @@
 
 #include "os/SafeWrite.h"
 
-// The user's home folder, from HOME or the user database; null when none
-// is absolute.
-const char* UserHomeFolder();
+// Whether `path` is a folder of this user, which it then closes to others
+// (0700): no one else's folder, nor a file, is a place for private copies.
+bool OwnPrivateFolder(const char* path);
 
-// Makes `path` and each missing folder on the way, private (0700) as they
-// are made, and checks that it is a folder of this user, closing it to
-// others. 0, the errno of the failed step, or NotOwnFolder.
-constexpr int NotOwnFolder = -1;
-int MakePrivateFolder(char (&path)[PATH_MAX]);
+// Whether anything (a link too) has the name.
+bool NameTaken(const char* path);
 
 // Calls `each` with the name of every entry of the folder but "." and "..",
 // in the system's order. False when the folder cannot be read.

@@ -2,37 +2,22 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
-const char* UserHomeFolder() {
-  const char* home = std::getenv("HOME");
-  if (!home || home[0] != '/') {
-    passwd* user = getpwuid(geteuid());
-    home = user ? user->pw_dir : nullptr;
-  }
-  return home && home[0] == '/' ? home : nullptr;
+bool OwnPrivateFolder(const char* path) {
+  struct stat st;
+  if (stat(path, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return false;
+  if ((st.st_mode & 077) != 0) chmod(path, 0700);
+  return true;
 }
 
-int MakePrivateFolder(char (&path)[PATH_MAX]) {
-  for (char* slash = std::strchr(path + 1, '/');; slash = std::strchr(slash + 1, '/')) {
-    if (slash) *slash = '\0';
-    bool made = mkdir(path, 0700) == 0 || errno == EEXIST;
-    int err = errno;
-    if (slash) *slash = '/';
-    if (!made && !slash) return err;
-    if (!slash) break;
-  }
-  // Someone else's folder (or a file) at that name is no place for copies.
+bool NameTaken(const char* path) {
   struct stat st;
-  if (stat(path, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return NotOwnFolder;
-  if ((st.st_mode & 077) != 0) chmod(path, 0700);
-  return 0;
+  return lstat(path, &st) == 0;
 }
 
 bool ListFolder(const char* folder, void (*each)(const char* name, void* context), void* context) {
