@@ -21,7 +21,7 @@ std::string ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) 
     size_t n = std::fread(buffer, 1, sizeof buffer, file);
     bytes.insert(bytes.end(), buffer, buffer + n);
     if (static_cast<long>(bytes.size()) > ToolFileLimit) {
-      cause = "larger than 1 MiB, so no map file";
+      cause = MapTooLargeCause;
       break;
     }
     if (n < sizeof buffer) {

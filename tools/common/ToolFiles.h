@@ -13,8 +13,10 @@
 #include <string_view>
 #include <vector>
 
-// Map files are about 2,650 bytes; anything beyond this is no map file.
-constexpr long ToolFileLimit = 1 << 20;
+#include "map/MapFile.h"
+
+// The editor's own limit: anything beyond it is no map file.
+constexpr long ToolFileLimit = MapFileSizeLimit;
 
 // Reads the file (standard input for "-") into `bytes`; returns an empty
 // text, or the cause of the failure ("No such file or directory").

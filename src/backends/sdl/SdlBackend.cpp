@@ -324,6 +324,10 @@ void WriteStandardError(const char* bytes, std::size_t size) {
   }
 }
 
+bool StopsShowOnScreen() {
+  return Settings.ShowStops;
+}
+
 void ShowStopOnScreen(std::string_view message, std::string_view cause) {
   if (Settings.ShowStops) ShowStopMessage(message, cause);
 }
