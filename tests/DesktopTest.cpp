@@ -15,6 +15,7 @@
 #include "map/MapFile.h"
 #include "map/MapModel.h"
 #include "pc/Surface.h"
+#include "pc/System.h"
 #include "pc/TextScreen.h"
 #include "support/ChildEnd.h"
 #include "support/TestSupport.h"
@@ -42,7 +43,7 @@ TEST_F(DesktopTest, ANewMapIsClearUnsavedAndNamedUntilTheFirstSave) {
   WriteFileBytes("level.txt", MapFileText(50, 4, {"#####"}));  // not read
   HeadlessType("\r");
   EXPECT_EQ(RunFrom("level.txt", MapStart::NewMap), HeadlessKeysRanOut);
-  EXPECT_EQ(HeadlessTitle, "VURN map maker - level.txt *");
+  EXPECT_EQ(HeadlessTitle, "VURN map maker - level.txt * - 31,20");
   EXPECT_EQ(MinScore, 0);
   EXPECT_EQ(CountPoints(), 0);
   for (const auto& row : Map)
@@ -62,7 +63,7 @@ TEST_F(DesktopTest, ANewMapIsClearUnsavedAndNamedUntilTheFirstSave) {
 TEST_F(DesktopTest, ANewMapSavesUnderItsNameAndMakesNoFileOfItsOwn) {
   HeadlessType("\r2 s7\r3\rnew.txt\r");
   EXPECT_EQ(RunFrom("new.txt", MapStart::NewMap), HeadlessKeysRanOut);
-  EXPECT_EQ(HeadlessTitle, "VURN map maker - new.txt");
+  EXPECT_EQ(HeadlessTitle, "VURN map maker - new.txt - 31,20");
   std::vector<std::string> rows(21);
   rows[20] = std::string(31, ' ') + '#';
   EXPECT_EQ(ReadFileBytes("new.txt"), MapFileText(7, 3, rows));
@@ -288,7 +289,7 @@ TEST_F(DesktopTest, ALongPathFromTheCommandLineOpensReloadsTitlesAndRescues) {
   EXPECT_EQ(RunFrom(path), HeadlessKeysRanOut);
   EXPECT_EQ(Map[0][0], 'S');
   EXPECT_EQ(MinScore, 9);
-  EXPECT_EQ(HeadlessTitle, "VURN map maker - " + path);
+  EXPECT_EQ(HeadlessTitle, "VURN map maker - " + path + " - 31,20");
   // r reads it again as it stands now; the edit before goes beside it.
   ResetProgram();
   WriteFileBytes(path, MapFileText(10, 6, {"#S"}));
@@ -371,5 +372,64 @@ TEST_F(DesktopTest, ASaveNotesItsDepthAndAnEmptyNameNotesNothing) {
   EXPECT_EQ(end.Stdout.substr(0, 5), "1 4\r\n");
   EXPECT_EQ(end.Stderr, "vurnmap: unsaved edits kept in map.txt.rescue\n");
 }
+
+// ---- An empty name at the save prompt, from the desktop ----
+
+struct EmptyNameCase {
+  const char* Name;
+  const char* StartFile;
+  const char* Answer;     // at "Where to save?"
+  const char* SavedFile;  // where the map goes; nullptr: standard output
+  bool Desktop;
+};
+
+void PrintTo(const EmptyNameCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+const EmptyNameCase EmptyNameCases[] = {
+    {"keeps the file's name", "map.txt", "", "map.txt", true},
+    {"keeps a whole path from the command line", "sub/folder/level.txt", "", "sub/folder/level.txt",
+     true},
+    {"a blank is still a name", "map.txt", " ", " ", true},
+    {"outside the mode it names standard output", "map.txt", "", nullptr, false},
+};
+
+class EmptySaveName : public DesktopTest, public testing::WithParamInterface<EmptyNameCase> {};
+
+TEST_P(EmptySaveName, SavesAsTheModeSays) {
+  const EmptyNameCase& c = GetParam();
+  std::filesystem::create_directories("sub/folder");
+  std::string earlier = MapFileText(1, 6, {});
+  WriteFileBytes(c.StartFile, earlier);
+  static std::string Start;
+  static bool Desktop;
+  Start = c.StartFile;
+  Desktop = c.Desktop;
+  HeadlessType(std::string("\r2 s7\r4\r") + c.Answer + "\rq");
+  std::fflush(stdout);
+  ChildEnd end = RunChild([] {
+    OpenPlatform();
+    DesktopMode = Desktop;
+    _exit(RunFrom(Start));
+  });
+  EXPECT_EQ(end.ExitCode, 0) << end.Stderr;
+  std::vector<std::string> rows(21);
+  rows[20] = std::string(31, ' ') + '#';
+  std::string saved = MapFileText(7, 4, rows);
+  if (c.SavedFile) {
+    EXPECT_EQ(ReadFileBytes(c.SavedFile), saved);
+    EXPECT_EQ(end.Stdout, "") << "nothing on standard output";
+    EXPECT_EQ(end.Stderr, "") << "no rescue: the edit is in the file";
+  } else {
+    EXPECT_EQ(end.Stdout, saved);
+    EXPECT_EQ(ReadFileBytes(c.StartFile), earlier);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EmptySaveName, testing::ValuesIn(EmptyNameCases),
+                         [](const testing::TestParamInfo<EmptyNameCase>& info) {
+                           return TestCaseName(info.param.Name);
+                         });
 
 }  // namespace

@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
         start = MapStart::NewMap;
         break;
       case DesktopOption:
-        desktop = window.ShowStops = true;
+        desktop = window.ShowStops = DesktopMode = true;
         break;
       case 's':
         window.Scale = ScaleArgument(optarg);

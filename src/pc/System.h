@@ -10,6 +10,12 @@
 // the map's file.
 constexpr char ProgramTitle[] = "VURN map maker";
 
+// Started where no one sees the standard streams: from the desktop
+// (--desktop) or as the page. An empty name at the save prompt then keeps
+// the current file's name, and the title says when the banner waits for
+// Enter. Off, as at start, the design's behaviour holds.
+extern bool DesktopMode;
+
 // How the window opens, from the command line.
 struct WindowSettings {
   int Scale = 0;            // whole multiple of 640 x 480; 0: the largest that fits

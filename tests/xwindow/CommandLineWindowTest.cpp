@@ -43,19 +43,19 @@ TEST_F(FileWindowTest, OpensTheFileGivenNamesItInTheTitleAndReloadsIt) {
   ASSERT_NO_FATAL_FAILURE(Launch(false, {"level.txt"}));
   ASSERT_NO_FATAL_FAILURE(Press(Type("\r")));
   ExpectWindowShows(TwinPicture("level.txt", level, "\r"), "Enter");
-  ExpectTitle("VURN map maker - level.txt");
+  ExpectTitle("VURN map maker - level.txt - 31,20");
 
   ASSERT_NO_FATAL_FAILURE(Press(Type("2 ")));
-  ExpectTitle("VURN map maker - level.txt *");
+  ExpectTitle("VURN map maker - level.txt * - 31,20");
   // The reload reads the file given, as it stands now.
   WriteFileBytes(RealDir.Path + "/level.txt", changed);
   ASSERT_NO_FATAL_FAILURE(Press(Type("r")));
   ExpectWindowShows(TwinPicture("level.txt", changed, "\r"), "r");
-  ExpectTitle("VURN map maker - level.txt");
+  ExpectTitle("VURN map maker - level.txt - 31,20");
 
   // A save writes what the name prompt is given, and the title follows it.
   ASSERT_NO_FATAL_FAILURE(Press(Type("s1\r2\rcopy.txt\r")));
-  ExpectTitle("VURN map maker - copy.txt");
+  ExpectTitle("VURN map maker - copy.txt - 31,20");
   EXPECT_EQ(ReadFileBytes(RealDir.Path + "/copy.txt"),
             MapFileText(1, 2, {"", "   $$$ %%%", "  1 2 3"}, '#'));
   ASSERT_NO_FATAL_FAILURE(Press(Type("q")));

@@ -189,10 +189,12 @@ TEST_F(DesktopWindowEndTest, TheFirstStartFromTheMenuShowsTheSampleInTheLevelFol
   WriteFileBytes(RealDir.Path + "/usr/share/vurnmap/map.txt", SampleMap());
   std::string home = RealDir.Path + "/home", folder = home + "/.local/share/vurnmap";
   ASSERT_NO_FATAL_FAILURE(Launch(false, {"--desktop"}, {"HOME=" + home, "XDG_DATA_HOME="}));
-  EXPECT_EQ(NetWmName(Server.Dpy, Win), "VURN map maker - map.txt");
+  // The title says what the banner waits for, and names the file after it.
+  ExpectTitle("VURN map maker - press Enter");
   EXPECT_EQ(ReadFileBytes(folder + "/map.txt"), SampleMap());
   ASSERT_NO_FATAL_FAILURE(Press(Type("\r")));
   ExpectWindowShows(RunTwin(Type("\r"), true).Screen, "Enter");
+  ExpectTitle("VURN map maker - map.txt - 31,20");
   // Its edits are kept in the level folder too.
   ASSERT_NO_FATAL_FAILURE(Press(Type("2 q")));
   EXPECT_EQ(Real.WaitForExit(), 0);
@@ -237,9 +239,9 @@ TEST_F(DesktopWindowEndTest, ANewLevelIsClearMarkedUnsavedAndSaves) {
   ASSERT_NO_FATAL_FAILURE(Launch(false, {"--new", "level.txt"}));
   ASSERT_NO_FATAL_FAILURE(Press(Type("\r")));
   ExpectWindowShows(Twin("level.txt", "\r", false, MapStart::NewMap).Screen, "Enter");
-  ExpectTitle("VURN map maker - level.txt *");
+  ExpectTitle("VURN map maker - level.txt * - 31,20");
   ASSERT_NO_FATAL_FAILURE(Press(Type("2 s5\r3\rlevel.txt\r")));
-  ExpectTitle("VURN map maker - level.txt");
+  ExpectTitle("VURN map maker - level.txt - 31,20");
   std::vector<std::string> rows(21);
   rows[20] = std::string(31, ' ') + '#';
   EXPECT_EQ(ReadFileBytes(RealDir.Path + "/level.txt"), MapFileText(5, 3, rows));

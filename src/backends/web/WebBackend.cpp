@@ -107,6 +107,7 @@ void KeepIfDue(bool pause) {
 
 void OpenPlatform(const WindowSettings&) {
   SetUpProcess();
+  DesktopMode = true;  // the page has no standard streams that anyone reads
   // The browser's process starts with no permission bits allowed at all:
   // a new file would get mode 0 and a second save to it would fail.
   umask(022);
