@@ -82,6 +82,61 @@ TEST_F(DesktopTest, ANewMapLeftUnsavedIsKeptBesideItsName) {
   EXPECT_FALSE(std::filesystem::exists("new.txt"));
 }
 
+// A new map's folder is looked at where the load would be, before any edit.
+struct NewFolderCase {
+  const char* Name;
+  const char* File;
+  int Code;
+  const char* Stdout;
+  const char* Stderr;
+};
+
+void PrintTo(const NewFolderCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+const NewFolderCase NewFolderCases[] = {
+    {"a missing folder", "levels/level4.txt", 3, "Runtime error 003 at 1000:00A4.\r\n",
+     "vurnmap: levels/level4.txt: No such file or directory\n"},
+    {"a missing folder deeper down", "levels/more/level4.txt", 3,
+     "Runtime error 003 at 1000:00A4.\r\n",
+     "vurnmap: levels/more/level4.txt: No such file or directory\n"},
+    {"a file where the folder should be", "plain.txt/level4.txt", 3,
+     "Runtime error 003 at 1000:00A4.\r\n", "vurnmap: plain.txt/level4.txt: Not a directory\n"},
+    {"a folder that is there", "there/level4.txt", 0, "", ""},
+    {"no folder named", "level4.txt", 0, "", ""},
+};
+
+class NewMapFolder : public DesktopTest, public testing::WithParamInterface<NewFolderCase> {};
+
+TEST_P(NewMapFolder, IsCheckedRightAfterTheWaitForEnter) {
+  const NewFolderCase& c = GetParam();
+  std::filesystem::create_directories("there");
+  WriteFileBytes("plain.txt", "a file");
+  static std::string File;
+  File = c.File;
+  // The keys after Enter would paint and quit: a stop comes before them.
+  HeadlessType("\r2 q");
+  ChildEnd end = RunChild([] {
+    OpenPlatform();
+    int code = RunFrom(File, MapStart::NewMap);
+    _exit(code == 0 && !MapEdited() ? 100 : code);
+  });
+  EXPECT_EQ(end.ExitCode, c.Code);
+  EXPECT_EQ(end.Stdout, c.Stdout);
+  if (c.Code == 0) {
+    EXPECT_EQ(end.Stderr, "vurnmap: unsaved edits kept in " + std::string(c.File) + ".rescue\n");
+  } else {
+    EXPECT_EQ(end.Stderr, c.Stderr);
+    EXPECT_FALSE(std::filesystem::exists(std::string(c.File) + ".rescue"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NewMapFolder, testing::ValuesIn(NewFolderCases),
+                         [](const testing::TestParamInfo<NewFolderCase>& info) {
+                           return TestCaseName(info.param.Name);
+                         });
+
 // ---- A stop on the text screen, in the mode for the desktop ----
 
 struct StopCase {

@@ -10,6 +10,7 @@
 #include "map/MapModel.h"
 #include "map/Recovery.h"
 #include "map/Rescue.h"
+#include "os/FileSaving.h"
 #include "os/FileState.h"
 #include "pc/Backend.h"
 #include "pc/Input.h"
@@ -277,10 +278,16 @@ void ProgramMain(std::string_view mapFile, MapStart start) {
   TypeLine(CreditLine);
   ReadLineDrop();
   ShowMapTitle();
-  if (start == MapStart::NewMap)
+  if (start == MapStart::NewMap) {
+    // The folder a new map's file goes in is looked at now, where a load
+    // would fail, and not first at the save: no work is done that the save
+    // could not keep.
+    FileCheckSaveFolder(MapFileSystemName());
+    CheckIo(StopSite::NewMapFolder);
     StartNewMap();
-  else
+  } else {
     LoadMap();
+  }
   ShowMapTitle();
   int16_t driver = VgaDriver, mode = VgaHiMode;
   InitGraph(driver, mode, "");

@@ -33,6 +33,16 @@ constexpr int FittingScale(int width, int height) {
   return scale < 1 ? 1 : scale;
 }
 
+// The scale asked for on the command line, or when its 640 x 480 frame does
+// not fit a usable desktop area of width x height pixels, the largest that
+// fits it whole; at least 1.
+constexpr int ScaleWithin(int asked, int width, int height) {
+  if (asked * 640 <= width && asked * 480 <= height) return asked;
+  int byWidth = width / 640, byHeight = height / 480;
+  int scale = byWidth < byHeight ? byWidth : byHeight;
+  return scale < 1 ? 1 : scale;
+}
+
 // Opens the window (or the headless twin). Run first, before anything else:
 // without a display the program says so on standard error and ends with 1.
 void OpenPlatform(const WindowSettings& settings = {});

@@ -188,12 +188,22 @@ void ToggleFullscreen() {
 }
 
 // The window's scale at start: as asked, else the largest that fits the
-// usable area of the first display.
+// usable area of the first display. An asked scale too large for that area
+// is lowered, with one line saying so.
 int StartScale(const WindowSettings& settings) {
-  if (settings.Scale > 0) return settings.Scale;
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  return FittingScale(usable.w, usable.h);
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return settings.Scale > 0 ? settings.Scale : 1;
+  if (settings.Scale <= 0) return FittingScale(usable.w, usable.h);
+  int scale = ScaleWithin(settings.Scale, usable.w, usable.h);
+  if (scale != settings.Scale) {
+    char line[160];
+    int n = std::snprintf(line, sizeof line,
+                          "vurnmap: scale %d does not fit the screen's work area of %d x %d; "
+                          "scale %d instead\n",
+                          settings.Scale, usable.w, usable.h, scale);
+    if (n > 0) WriteStandardError(line, static_cast<std::size_t>(n));
+  }
+  return scale;
 }
 
 void HandleEvent(const SDL_Event& e) {

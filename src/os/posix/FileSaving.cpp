@@ -309,6 +309,19 @@ void FileCreateSave(std::string_view name) {
   }
 }
 
+void FileCheckSaveFolder(std::string_view name) {
+  IoError = 0;
+  if (name.empty()) return;
+  char path[SystemNameLimit + 1], dir[PATH_MAX];
+  NameToPath(name, path);
+  DirectoryOf(path, dir);
+  struct stat st;
+  if (CallStat(dir, &st) != 0)
+    FailFileStep(errno, path, path);
+  else if (!S_ISDIR(st.st_mode))
+    FailFileStep(ENOTDIR, path, path);
+}
+
 void FileWriteSave(const uint8_t* data, long size) {
   IoError = 0;
   if (!Save.Active) {
