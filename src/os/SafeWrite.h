@@ -61,6 +61,20 @@ void SafeWriteDrop(SafeWrite& w);
 
 int WriteFileSafely(const char* path, const uint8_t* data, long size, const SafeLook& look);
 
+// A whole file of `size` bytes written by the one writer for a program's
+// output or a first copy, with the permissions files get where it is made.
+struct WholeFile {
+  // True: the file takes `path` only while no file has it (else EEXIST), so
+  // a first copy never replaces one made meanwhile. False: the file at
+  // `path` (through symbolic links) is replaced, keeping its permission
+  // bits; a device or a FIFO is written as it is; in a folder that takes
+  // no new file, a file that may be written is written in place.
+  bool NewName = false;
+  // The permission bits of a file new to its name, less the umask.
+  unsigned NewMode = 0666;
+};
+int WriteWholeFile(const char* path, const uint8_t* data, long size, const WholeFile& how);
+
 // Copies the ACL and extended attributes of the file `from` to the open
 // file `fd`; 0 or the errno of the first that could not be copied. The
 // security label is the one exception: where it cannot be copied the new
