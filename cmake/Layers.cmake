@@ -48,6 +48,7 @@ add_library(vurn_os STATIC
   ${VURN_SOURCE_ROOT}/src/os/posix/FilePaths.cpp
   ${VURN_SOURCE_ROOT}/src/os/posix/FileReading.cpp
   ${VURN_SOURCE_ROOT}/src/os/posix/Folders.cpp
+  ${VURN_SOURCE_ROOT}/src/os/posix/WorkFolder.cpp
   ${VURN_SOURCE_ROOT}/src/os/posix/FileSaving.cpp
   ${VURN_SOURCE_ROOT}/src/os/posix/FileState.cpp
   ${VURN_SOURCE_ROOT}/src/os/posix/KeptFiles.cpp

@@ -4,9 +4,12 @@
 // map's file kept for the rescue copy.
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -15,6 +18,7 @@
 #include "editor/LevelFolder.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
+#include "os/FileCalls.h"
 #include "pc/Surface.h"
 #include "pc/System.h"
 #include "pc/TextScreen.h"
@@ -334,6 +338,155 @@ TEST_F(DesktopTest, ALevelFolderThatCannotBeMadeIsSaidAndANewMapNamedInIt) {
   });
   EXPECT_EQ(end.ExitCode, 0);
   EXPECT_EQ(end.Stderr, "vurnmap: " + folder + ": Not a directory\n");
+}
+
+// The level folder is the user's alone: another user's folder, or a link of
+// theirs at map.txt, is refused (as root too); a folder of the user's that
+// others may write in is narrowed to the user.
+struct OwnerCase {
+  const char* Name;
+  bool NeedsRoot;
+  uid_t FolderOwner;  // -1: the test's own user
+  mode_t FolderMode;
+  uid_t LinkOwner;  // of a link map.txt to a private file; 0 for no link
+  const char* Refused;
+  const char* RefusedBelow;  // below the folder: "" the folder, "/map.txt" the link
+  mode_t ModeAfter;
+};
+
+void PrintTo(const OwnerCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+constexpr uid_t Mine = static_cast<uid_t>(-1);
+
+const OwnerCase OwnerCases[] = {
+    {"another users open folder with their link", true, NobodyId, 0777, NobodyId,
+     "not a folder of this user", "", 0777},
+    {"another users closed folder", true, NobodyId, 0755, 0, "not a folder of this user", "", 0755},
+    {"a link of another user in the users folder", true, Mine, 0755, NobodyId,
+     "a link that another user made", "/map.txt", 0755},
+    {"the users folder open to everyone is narrowed", false, Mine, 0777, 0, nullptr, "", 0755},
+    {"the users folder open to its group is narrowed", false, Mine, 0770, 0, nullptr, "", 0750},
+    {"the users private folder stays as it is", false, Mine, 0700, 0, nullptr, "", 0700},
+};
+
+class LevelFolderOwner : public DesktopTest, public testing::WithParamInterface<OwnerCase> {};
+
+TEST_P(LevelFolderOwner, IsTheUsersAlone) {
+  const OwnerCase& c = GetParam();
+  if (c.NeedsRoot && geteuid() != 0) GTEST_SKIP() << "another user's files need root to make";
+  std::string folder = Dir.Path + "/shared/vurnmap";
+  std::filesystem::create_directories(folder);
+  WriteFileBytes("private.txt", "root's own");
+  WriteFileBytes("sample.txt", "sample");
+  if (c.LinkOwner != 0) {
+    ASSERT_EQ(symlink((Dir.Path + "/private.txt").c_str(), (folder + "/map.txt").c_str()), 0);
+    ASSERT_EQ(lchown((folder + "/map.txt").c_str(), c.LinkOwner, c.LinkOwner), 0);
+  }
+  if (c.FolderOwner != Mine) {
+    ASSERT_EQ(chown(folder.c_str(), c.FolderOwner, c.FolderOwner), 0);
+  }
+  ASSERT_EQ(chmod(folder.c_str(), c.FolderMode), 0);
+  static std::string Folder, Sample;
+  static LevelFolderStart Got;
+  Folder = folder;
+  Sample = Dir.Path + "/sample.txt";
+  ChildEnd end = RunChild([] {
+    umask(022);
+    Got = EnterLevelFolder(Folder.c_str(), Sample.c_str());
+    std::fprintf(stdout, "%s|%s", Got.Refused ? Got.Refused : "", Got.RefusedName);
+    std::fflush(stdout);
+    _exit(static_cast<int>(Got.Start));
+  });
+  EXPECT_EQ(end.Stderr, "");
+  struct stat st;
+  ASSERT_EQ(stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, c.ModeAfter);
+  EXPECT_EQ(ReadFileBytes("private.txt"), "root's own");
+  if (c.Refused) {
+    EXPECT_EQ(end.Stdout, std::string(c.Refused) + "|" + folder + c.RefusedBelow);
+  } else {
+    EXPECT_EQ(end.Stdout, "|");
+    EXPECT_EQ(end.ExitCode, static_cast<int>(MapStart::LoadFile));
+    EXPECT_EQ(ReadFileBytes(folder + "/map.txt"), "sample");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LevelFolderOwner, testing::ValuesIn(OwnerCases),
+                         [](const testing::TestParamInfo<OwnerCase>& info) {
+                           return TestCaseName(info.param.Name);
+                         });
+
+// The sample's first copy is all or nothing: a process killed while it
+// writes (a file size limit that the copy passes), or any counted call of
+// the copy failing, leaves no map.txt, and the next start copies it whole.
+TEST_F(DesktopTest, TheFirstCopyKilledPartWayLeavesNoMapAndTheNextStartCopiesItWhole) {
+  std::string sample = ReadFileBytes(VURN_SOURCE_DIR "/examples/map.txt");
+  ASSERT_GT(sample.size(), 1000u);
+  WriteFileBytes("sample.txt", sample);
+  static std::string Folder, Sample;
+  Folder = Dir.Path + "/data/vurnmap";
+  Sample = Dir.Path + "/sample.txt";
+  auto start = [] {
+    LevelFolderStart got = EnterLevelFolder(Folder.c_str(), Sample.c_str());
+    _exit(got.Start == MapStart::LoadFile ? 0 : 1);
+  };
+  for (rlim_t limit : {rlim_t{0}, rlim_t{1}, rlim_t{512}, rlim_t{sample.size() - 1}}) {
+    SCOPED_TRACE(limit);
+    std::filesystem::remove_all(Dir.Path + "/data");
+    static rlim_t Limit;
+    Limit = limit;
+    ChildEnd killed = RunChild([] {
+      signal(SIGXFSZ, SIG_DFL);
+      rlimit r{Limit, Limit};
+      setrlimit(RLIMIT_FSIZE, &r);
+      LevelFolderStart got = EnterLevelFolder(Folder.c_str(), Sample.c_str());
+      _exit(got.Start == MapStart::LoadFile ? 0 : 1);
+    });
+    EXPECT_EQ(killed.Signal, SIGXFSZ) << "the copy should pass the limit";
+    EXPECT_FALSE(std::filesystem::exists(Folder + "/map.txt")) << "half a map left";
+    ChildEnd next = RunChild(start);
+    EXPECT_EQ(next.ExitCode, 0) << next.Stderr;
+    EXPECT_EQ(ReadFileBytes(Folder + "/map.txt"), sample);
+  }
+}
+
+TEST_F(DesktopTest, TheFirstCopyFailingAtAnyCallLeavesNoMapOrTheWholeSample) {
+  WriteFileBytes("sample.txt", "sample");
+  static std::string Folder, Sample;
+  Folder = Dir.Path + "/data/vurnmap";
+  Sample = Dir.Path + "/sample.txt";
+  long failed = 0;
+  for (long n = 1;; ++n) {
+    SCOPED_TRACE(n);
+    std::filesystem::remove_all(Dir.Path + "/data");
+    static long At;
+    At = n;
+    // Exit 10 + the start when the nth call came, the start alone when not.
+    ChildEnd end = RunChild([] {
+      FailFileCallAt(At, EIO);
+      LevelFolderStart got = EnterLevelFolder(Folder.c_str(), Sample.c_str());
+      _exit((FileCallsMade() >= At ? 10 : 0) + static_cast<int>(got.Start));
+    });
+    int startKind = end.ExitCode % 10;
+    if (startKind == static_cast<int>(MapStart::NewMap)) {  // the copy failed
+      ++failed;
+      EXPECT_EQ(end.Stderr, "vurnmap: " + Folder + "/map.txt: Input/output error\n");
+      EXPECT_TRUE(std::filesystem::is_empty(Folder)) << "nothing left behind";
+    } else {  // a step that has another way, or no failure at all
+      EXPECT_EQ(startKind, static_cast<int>(MapStart::LoadFile));
+      EXPECT_EQ(end.Stderr, "");
+      EXPECT_EQ(ReadFileBytes(Folder + "/map.txt"), "sample");
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder),
+                              std::filesystem::directory_iterator()),
+                1)
+          << "map.txt alone";
+    }
+    if (end.ExitCode < 10) break;
+    ASSERT_LT(n, 100) << "the copy never ends";
+  }
+  EXPECT_GE(failed, 4) << "the read of the sample and the writer's steps are counted calls";
 }
 
 // ---- A map file named by a long path ----
