@@ -5,8 +5,6 @@
 set(VURN_SEAM_PENDING
   src/editor/LevelFolder.cpp
   src/editor/main.cpp
-  src/map/Recovery.cpp
-  src/map/Rescue.cpp
   tools/common/ToolFiles.cpp
   tools/common/ToolFiles.h
   tools/lint/LintMain.cpp
