@@ -1,9 +1,9 @@
 #include "keep/StateFolder.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "keep/KeepText.h"
+#include "os/Folders.h"
 #include "os/KeptFiles.h"
 #include "os/Processes.h"
 
@@ -29,23 +29,15 @@ void NoteWhy(const char* subject, const char* cause) {
 
 bool Find() {
   char* folder = State.Folder;
-  KeepText base{folder, sizeof State.Folder};
-  const char* state = std::getenv("XDG_STATE_HOME");
-  if (state && state[0] == '/') {
-    base.Add(state);
-  } else {
-    const char* home = UserHomeFolder();
-    if (!home) {
+  switch (UserStateFolder("vurnmap", State.Folder)) {
+    case FolderName::NoHome:
       NoteWhy("", "neither XDG_STATE_HOME nor HOME is set");
       return false;
-    }
-    base.Add(home);
-    base.Add("/.local/state");
-  }
-  base.Add("/vurnmap");
-  if (!base.Whole) {
-    NoteWhy("", "the state folder's name is too long");
-    return false;
+    case FolderName::TooLong:
+      NoteWhy("", "the state folder's name is too long");
+      return false;
+    case FolderName::Named:
+      break;
   }
   int err = MakePrivateFolder(State.Folder);
   if (err == NotOwnFolder) NoteWhy(folder, "not a folder of this user");

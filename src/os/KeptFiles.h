@@ -7,10 +7,6 @@
 
 #include "os/SafeWrite.h"
 
-// The user's home folder, from HOME or the user database; null when none
-// is absolute.
-const char* UserHomeFolder();
-
 // Makes `path` and each missing folder on the way, private (0700) as they
 // are made, and checks that it is a folder of this user, closing it to
 // others. 0, the errno of the failed step, or NotOwnFolder.

@@ -2,34 +2,20 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
-const char* UserHomeFolder() {
-  const char* home = std::getenv("HOME");
-  if (!home || home[0] != '/') {
-    passwd* user = getpwuid(geteuid());
-    home = user ? user->pw_dir : nullptr;
-  }
-  return home && home[0] == '/' ? home : nullptr;
-}
+#include "os/Folders.h"
 
 int MakePrivateFolder(char (&path)[PATH_MAX]) {
-  for (char* slash = std::strchr(path + 1, '/');; slash = std::strchr(slash + 1, '/')) {
-    if (slash) *slash = '\0';
-    bool made = mkdir(path, 0700) == 0 || errno == EEXIST;
-    int err = errno;
-    if (slash) *slash = '/';
-    if (!made && !slash) return err;
-    if (!slash) break;
-  }
+  int err = MakeFolders(path, FolderAccess::Private);
   // Someone else's folder (or a file) at that name is no place for copies.
   struct stat st;
+  if (err != 0 && lstat(path, &st) == 0) return NotOwnFolder;
+  if (err != 0) return err;
   if (stat(path, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return NotOwnFolder;
   if ((st.st_mode & 077) != 0) chmod(path, 0700);
   return 0;

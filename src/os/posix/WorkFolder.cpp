@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "os/FileCalls.h"
+#include "os/posix/FileCalls.h"
 
 int EnterFolder(const char* path) {
   return chdir(path) == 0 ? 0 : errno;
