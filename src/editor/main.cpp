@@ -12,6 +12,7 @@
 #include "editor/Editor.h"
 #include "editor/LevelFolder.h"
 #include "pc/System.h"
+#include "runtime/Notice.h"
 
 namespace {
 constexpr int MaxScale = 16;                     // as the message below says
@@ -131,7 +132,7 @@ int main(int argc, char** argv) {
         std::fputs(Usage, stdout);
         return FinishOutput();
       case 'V':
-        std::printf("vurnmap (%s) %s\n", ProgramTitle, VURN_VERSION);
+        std::printf("vurnmap (%s) %s\n%s\n", ProgramTitle, VURN_VERSION, VersionNotice);
         return FinishOutput();
       case ':':
         WrongCommandLine("option --scale needs a number");
