@@ -714,7 +714,7 @@ TEST(LintProgram, HelpVersionAndWrongUse) {
   EXPECT_EQ(RunLint({"-h"}).Stdout, help.Stdout);
   ChildEnd version = RunLint({"--version"});
   EXPECT_EQ(version.ExitCode, 0);
-  EXPECT_EQ(version.Stdout, "vurnmap-lint " VURN_VERSION "\n");
+  EXPECT_EQ(version.Stdout.rfind("vurnmap-lint " VURN_VERSION "\nCopyright (c) ", 0), 0u);
   EXPECT_EQ(RunLint({"-V"}).Stdout, version.Stdout);
 }
 

@@ -527,7 +527,7 @@ TEST(RenderProgram, HelpAndVersion) {
   EXPECT_EQ(Render({"-h"}).Stdout, help.Stdout);
   ChildEnd version = Render({"--version"});
   EXPECT_EQ(version.ExitCode, 0);
-  EXPECT_EQ(version.Stdout, "vurnmap-render " VURN_VERSION "\n");
+  EXPECT_EQ(version.Stdout.rfind("vurnmap-render " VURN_VERSION "\nCopyright (c) ", 0), 0u);
   EXPECT_EQ(Render({"-V"}).Stdout, version.Stdout);
 }
 

@@ -14,6 +14,7 @@
 #include "os/Folders.h"
 #include "os/WorkFolder.h"
 #include "pc/System.h"
+#include "runtime/Notice.h"
 #include "runtime/RunError.h"
 
 namespace {
@@ -135,7 +136,7 @@ int main(int argc, char** argv) {
         std::fputs(Usage, stdout);
         return FinishOutput();
       case 'V':
-        std::printf("vurnmap (%s) %s\n", ProgramTitle, VURN_VERSION);
+        std::printf("vurnmap (%s) %s\n%s\n", ProgramTitle, VURN_VERSION, VersionNotice);
         return FinishOutput();
       case ':':
         WrongCommandLine("option --scale needs a number");

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "pc/Surface.h"
 #include "runtime/Process.h"
 
 // The program's name: the banner's title, and the window's until it names
@@ -28,7 +29,7 @@ struct WindowSettings {
 // The largest whole scale whose 640 x 480 frame fits in nine tenths of a
 // usable desktop area of width x height pixels; at least 1.
 constexpr int FittingScale(int width, int height) {
-  int byWidth = width * 9 / 10 / 640, byHeight = height * 9 / 10 / 480;
+  int byWidth = width * 9 / 10 / GraphWidth, byHeight = height * 9 / 10 / GraphHeight;
   int scale = byWidth < byHeight ? byWidth : byHeight;
   return scale < 1 ? 1 : scale;
 }

@@ -14,6 +14,7 @@
 
 #include "common/ToolFiles.h"
 #include "lint/MapLint.h"
+#include "runtime/Notice.h"
 
 namespace {
 const char Usage[] =
@@ -162,7 +163,7 @@ int main(int argc, char** argv) {
         std::fputs(Usage, stdout);
         return FinishStandardOutput("vurnmap-lint", 0, UsageError);
       case 'V':
-        std::printf("vurnmap-lint %s\n", VURN_VERSION);
+        std::printf("vurnmap-lint %s\n%s\n", VURN_VERSION, VersionNotice);
         return FinishStandardOutput("vurnmap-lint", 0, UsageError);
       case ':':
         WrongCommandLine(std::string("option ") + argv[optind - 1] + " needs a value");

@@ -21,6 +21,7 @@
 #include "map/MapModel.h"
 #include "pc/Backend.h"
 #include "pc/Surface.h"
+#include "runtime/Notice.h"
 
 namespace {
 const char Usage[] =
@@ -349,7 +350,7 @@ int main(int argc, char** argv) {
         std::fputs(Usage, stdout);
         return FinishStandardOutput("vurnmap-render", 0, 1);
       case 'V':
-        std::printf("vurnmap-render %s\n", VURN_VERSION);
+        std::printf("vurnmap-render %s\n%s\n", VURN_VERSION, VersionNotice);
         return FinishStandardOutput("vurnmap-render", 0, 1);
       case ':':
         WrongCommandLine(std::string("option ") + argv[optind - 1] + " needs a value");

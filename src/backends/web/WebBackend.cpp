@@ -31,15 +31,12 @@ void vurn_ended(int code);
 }
 
 namespace {
-constexpr int FrameWidth = 640;
-constexpr int FrameHeight = 480;
 constexpr char Folder[] = "/levels";  // the browser's storage, mounted and loaded by page.js
 // Every stroke is in storage within a second: once the input pauses for a
 // slice, or at the latest this long after the first input not yet kept.
 constexpr long KeepSliceMs = 250;
 constexpr long KeepLatestMs = 700;
 
-uint8_t Frame[FrameHeight][FrameWidth];
 // The program's clock moves when it waits, as a timer tick would: the work
 // between two waits takes no time, so a wait's end is reckoned from the
 // same moment as what the program did just before it.
@@ -53,10 +50,7 @@ long ToneStartMs = 0;
 long ToneHeldUntilMs = -1;  // where the program's timed waits with the tone on were to end
 
 void PresentIfChanged() {
-  if (!FrameChanged) return;
-  FrameChanged = false;
-  ComposeFrame(Frame);
-  vurn_present(&Frame[0][0], PaletteRgb);
+  if (ComposeChangedFrame()) vurn_present(&PresentedFrame[0][0], PaletteRgb);
 }
 
 void TakeKey(const char* key, const char* code, unsigned modifiers) {
