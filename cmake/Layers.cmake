@@ -44,13 +44,16 @@ target_link_libraries(vurn_pc PUBLIC vurn_runtime)
 add_library(vurn_os STATIC
   ${VURN_SOURCE_ROOT}/src/os/posix/FileCalls.cpp
   ${VURN_SOURCE_ROOT}/src/os/posix/FileErrors.cpp
+  ${VURN_SOURCE_ROOT}/src/os/posix/FileFacts.cpp
   ${VURN_SOURCE_ROOT}/src/os/posix/FilePaths.cpp
   ${VURN_SOURCE_ROOT}/src/os/posix/FileReading.cpp
   ${VURN_SOURCE_ROOT}/src/os/posix/FileSaving.cpp
   ${VURN_SOURCE_ROOT}/src/os/posix/FileState.cpp
+  ${VURN_SOURCE_ROOT}/src/os/posix/FolderListing.cpp
   ${VURN_SOURCE_ROOT}/src/os/posix/SafeWrite.cpp
   ${VURN_SOURCE_ROOT}/src/os/posix/SaveWay.cpp
-  ${VURN_SOURCE_ROOT}/src/os/posix/Signals.cpp)
+  ${VURN_SOURCE_ROOT}/src/os/posix/Signals.cpp
+  ${VURN_SOURCE_ROOT}/src/os/posix/WholeFileRead.cpp)
 target_include_directories(vurn_os PUBLIC ${VURN_ROOT_os})
 target_link_libraries(vurn_os PUBLIC vurn_pc)
 
