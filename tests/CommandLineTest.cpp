@@ -245,6 +245,7 @@ const Program Programs[] = {
 // A value that each metavariable of the programs takes.
 std::string ValueFor(const std::string& metavariable) {
   if (metavariable == "N") return "2";
+  if (metavariable == "KIND") return "no-exit";
   if (metavariable == "X,Y") return "3,4";
   if (metavariable == "OUT.png") return "out.png";
   ADD_FAILURE() << "no value known for " << metavariable;
