@@ -71,7 +71,7 @@ class Browser:
         self.profile = profile or tempfile.mkdtemp(prefix='vurn-chromium-')
         self.own_profile = profile is None
         args = [shutil.which('chromium') or '/usr/bin/chromium',
-                '--headless', '--disable-gpu', '--no-first-run', '--no-default-browser-check',
+                '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--no-default-browser-check',
                 '--disable-background-networking', '--disable-component-update',
                 '--disable-sync', '--user-data-dir=' + self.profile,
                 '--remote-debugging-port=0', '--window-size=1024,768']
