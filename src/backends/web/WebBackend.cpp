@@ -31,6 +31,8 @@ void vurn_fullscreen();
 void vurn_ended(int code);
 }
 
+extern bool WebFolderKeptAfter;  // WebSystem.cpp
+
 namespace {
 constexpr int FrameWidth = 640;
 constexpr int FrameHeight = 480;
@@ -108,7 +110,9 @@ void KeepIfDue(bool pause) {
       (!now && !pause && BackendNowMs() - FirstUnkeptInputMs < KeepLatestMs))
     return;
   InputSinceKeep = false;
+  WebFolderKeptAfter = true;
   RunKeepHooks();
+  WebFolderKeptAfter = false;
   int result = vurn_sync(0);
   if (result == 0 || result == 3) return;
   NoteStopCause("the browser's storage",
@@ -153,7 +157,9 @@ void WriteStandardError(const char* bytes, std::size_t size) {
 void ShowStopOnScreen(std::string_view, std::string_view) {}
 
 void EndProgram(int exitCode) {
+  WebFolderKeptAfter = true;
   RunEndHooks();
+  WebFolderKeptAfter = false;
   BackendToneOff();
   vurn_sync(2);
   vurn_ended(exitCode);

@@ -40,9 +40,14 @@ int sigaltstack(const stack_t*, stack_t*) {
   return -1;
 }
 
+// Set while the keep and end hooks write their copies: the backend keeps
+// the folder once after them and stops on what the store says.
+bool WebFolderKeptAfter = false;
+
 // The store's answer as the error a disk gives: full, failed, write-protected.
 static int KeepFolderForSave() {
   static const int Errors[] = {0, ENOSPC, EIO, EROFS};
+  if (WebFolderKeptAfter) return 0;
   int result = vurn_sync(1);
   if (result <= 0 || result > 3) return 0;
   errno = Errors[result];

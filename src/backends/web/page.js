@@ -327,8 +327,10 @@
         test.keepResults.push(result);
         if (result === Kept) ++test.kept;
         if (result === Full || result === Refused) keptElsewhere(result);
-        else if (unkept && result === Kept) {
+        else if (unkept && result === Kept && !folderNames().some(
+          (n) => n[0] !== '.' && !sameBytes(kept.get(n), fs().readFile(path(n))))) {
           unkept = false;
+          toldWhere = '';
           clearRescues();
           say('The browser\'s storage has the folder again.');
         }
@@ -340,25 +342,27 @@
 
   // The last resort when the store takes nothing: the changed files go to
   // localStorage too, and the page says where the edits are.
+  let toldWhere = '';
   function keptElsewhere(result) {
-    if (unkept) return;
     unkept = true;
     const cause = result === Full ? 'is full' : 'refused to keep the edits';
     const names = folderNames().filter((n) => n[0] !== '.' &&
                                        !sameBytes(kept.get(n), fs().readFile(path(n))));
-    let inLocal = [];
+    let inLocal = 0;
     try {
       for (const name of names) {
         localStorage.setItem(RescueKey + name, bytesToBase64(fs().readFile(path(name))));
-        inLocal.push(name);
+        ++inLocal;
       }
     } catch (e) { /* localStorage is full or off */ }
     const where = names.length ? names.join(', ') : 'the folder';
-    say('The browser\'s storage ' + cause + ': the edits are in ' + where +
-        ' in this page\'s memory (Download them from the list)' +
-        (inLocal.length === names.length && names.length
+    const line = 'The browser\'s storage ' + cause + ': the edits are in ' + where +
+        ' in this page\'s memory (download them from the files list)' +
+        (inLocal === names.length && names.length
           ? ' and in the browser\'s localStorage, which the next visit puts back.'
-          : '; nothing else has them, so download them before the tab closes.'));
+          : '; nothing else has them, so download them before the tab closes.');
+    if (line !== toldWhere) say(line);
+    toldWhere = line;
   }
 
   function clearRescues() {
