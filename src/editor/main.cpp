@@ -11,6 +11,7 @@
 
 #include "editor/Editor.h"
 #include "editor/LevelFolder.h"
+#include "os/Folders.h"
 #include "pc/System.h"
 
 namespace {
@@ -93,8 +94,7 @@ int ScaleArgument(const char* text) {
 // The sample level as installed, found from where the program is.
 const char* SampleLevel() {
   static char program[PATH_MAX], sample[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", program, sizeof program - 1);
-  program[n > 0 ? n : 0] = '\0';
+  ProgramPath(program);
   return FindSampleLevel(program, sample) ? sample : nullptr;
 }
 
