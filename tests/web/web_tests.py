@@ -651,18 +651,21 @@ def close_page(tab):
     tab.ws.send(json.dumps({'id': 999999, 'method': 'Page.close', 'params': {}}))
 
 
-# What fails, the keys after it, and the exit code.
+# What fails, the keys after it, the exit code and the cause's line.
 STORE_FAILURES = {
-    'full store at a keep point': ('QuotaExceededError', [char_key('5'), SPACE], 101),
-    'failing store at a keep point': ('UnknownError', [char_key('5'), SPACE], 162),
-    'full store at a save': ('QuotaExceededError', SAVE_MAP, 101),
-    'failing store at a save': ('UnknownError', SAVE_MAP, 162),
+    'full store at a keep point': ('QuotaExceededError', [char_key('5'), SPACE], 101,
+                                   "vurnmap: the browser's storage: full"),
+    'failing store at a keep point': ('UnknownError', [char_key('5'), SPACE], 162,
+                                      "vurnmap: the browser's storage: it refused"),
+    'full store at a save': ('QuotaExceededError', SAVE_MAP, 101,
+                             'vurnmap: map.txt: No space left on device'),
+    'failing store at a save': ('UnknownError', SAVE_MAP, 162, 'vurnmap: map.txt: I/O error'),
 }
 
 
 @test
 def StoreFailuresStopWithTheirErrorAndSayWhereTheEditsWent():
-    for name, (error, keys, code) in STORE_FAILURES.items():
+    for name, (error, keys, code, cause) in STORE_FAILURES.items():
         profile = tempfile.mkdtemp(prefix='vurn-profile-')
         CLEANUP.append(profile)
         page = Page(profile=profile)
@@ -678,7 +681,7 @@ def StoreFailuresStopWithTheirErrorAndSayWhereTheEditsWent():
         got, message = page.wait_for_end()
         expect_equal(got, code, name + ': the exit code')
         check('Runtime error %03d' % code in message, name + ': the stop says %r' % message)
-        check("browser's storage" in message, name + ': the cause: %r' % message)
+        check(cause in message, name + ': the cause: %r' % message)
         expect_equal(stored(page, 'map.txt'), sample_map(), name + ': the map in storage')
         expect_equal(stored(page, 'map.txt.rescue'), kept, name + ': the earlier rescue')
         if keys is not SAVE_MAP:

@@ -106,8 +106,7 @@ void TakeEvents() {
 void KeepIfDue(bool pause) {
   bool now = KeepNow;
   KeepNow = false;
-  if (!InputSinceKeep ||
-      (!now && !pause && BackendNowMs() - FirstUnkeptInputMs < KeepLatestMs))
+  if (!InputSinceKeep || (!now && !pause && BackendNowMs() - FirstUnkeptInputMs < KeepLatestMs))
     return;
   InputSinceKeep = false;
   WebFolderKeptAfter = true;
