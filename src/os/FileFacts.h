@@ -6,18 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 
-enum class FileKind {
-  Regular,
-  Folder,
-  Terminal,  // a character device that is a terminal
-  Other,     // any other device, a FIFO, a socket
-};
+#include "os/SaveWay.h"  // FileKind
 
 // A file as the system knows it, whatever name or link leads to it.
 struct FileIdentity {
   uint64_t Device = 0;
   uint64_t Inode = 0;
   FileKind Kind = FileKind::Other;
+  bool Terminal = false;  // a character device that is a terminal
   bool operator==(const FileIdentity& other) const {
     return Device == other.Device && Inode == other.Inode;
   }

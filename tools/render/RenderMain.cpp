@@ -249,7 +249,7 @@ bool WritePicture(const Inputs& inputs, const std::string& out, const Picture& p
     Complain(shownOut + ": is no PNG picture, so it is not replaced; name another picture");
     return false;
   }
-  if (out == "-" && IdentityOf(out, id, 1) && id.Kind == FileKind::Terminal) {
+  if (out == "-" && IdentityOf(out, id, 1) && id.Terminal) {
     Complain(shownOut + " is a terminal; name a file with -o");
     return false;
   }

@@ -802,7 +802,7 @@
   // A tab that goes with unsaved edits asks first; one that is hidden or
   // goes keeps the edits at once rather than at the next keep point.
   function unsaved() {
-    return (test.running && / \*$/.test(document.title)) || unkept;
+    return (test.running && / \*( - \d+,\d+)?$/.test(document.title)) || unkept;
   }
   window.addEventListener('beforeunload', (e) => {
     if (!unsaved()) return;

@@ -5,11 +5,15 @@
 
 namespace {
 FileIdentity FromStat(const struct stat& st, int fd) {
-  FileKind kind = S_ISREG(st.st_mode)                            ? FileKind::Regular
-                  : S_ISDIR(st.st_mode)                          ? FileKind::Folder
-                  : S_ISCHR(st.st_mode) && fd >= 0 && isatty(fd) ? FileKind::Terminal
-                                                                 : FileKind::Other;
-  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), kind};
+  FileKind kind = S_ISREG(st.st_mode)    ? FileKind::Regular
+                  : S_ISDIR(st.st_mode)  ? FileKind::Folder
+                  : S_ISFIFO(st.st_mode) ? FileKind::Fifo
+                  : S_ISCHR(st.st_mode)  ? FileKind::CharacterDevice
+                  : S_ISBLK(st.st_mode)  ? FileKind::BlockDevice
+                  : S_ISSOCK(st.st_mode) ? FileKind::Socket
+                                         : FileKind::Other;
+  bool terminal = S_ISCHR(st.st_mode) && fd >= 0 && isatty(fd);
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), kind, terminal};
 }
 }  // namespace
 
