@@ -42,20 +42,37 @@ target_include_directories(vurn_pc PUBLIC ${VURN_ROOT_pc})
 target_link_libraries(vurn_pc PUBLIC vurn_runtime)
 
 # The operating system's services behind neutral headers in os/: files,
-# signals, processes. The implementation is the folder of the system built for.
+# folders, signals, processes. The portable part (os/*.cpp) and one system's
+# implementation (os/<system>/) make the library: posix natively, web for
+# the page (the POSIX one where the browser's C library has the calls).
+set(VURN_OS_posix
+  posix/FileCalls.cpp
+  posix/FileErrors.cpp
+  posix/FileFacts.cpp
+  posix/FileReading.cpp
+  posix/FileSaving.cpp
+  posix/FileState.cpp
+  posix/FolderListing.cpp
+  posix/Folders.cpp
+  posix/KeptFiles.cpp
+  posix/Processes.cpp
+  posix/SafeWrite.cpp
+  posix/SaveWay.cpp
+  posix/Signals.cpp
+  posix/WholeFileRead.cpp
+  posix/WorkFolder.cpp)
+set(VURN_OS_web ${VURN_OS_posix} web/Missing.cpp web/Renames.cpp)
+list(APPEND VURN_OS_posix posix/Renames.cpp)
+if(EMSCRIPTEN)
+  set(VURN_OS web)
+else()
+  set(VURN_OS posix)
+endif()
+list(TRANSFORM VURN_OS_${VURN_OS} PREPEND ${VURN_SOURCE_ROOT}/src/os/ OUTPUT_VARIABLE VURN_OS_SOURCES)
 add_library(vurn_os STATIC
-  ${VURN_SOURCE_ROOT}/src/os/posix/FileCalls.cpp
-  ${VURN_SOURCE_ROOT}/src/os/posix/FileErrors.cpp
-  ${VURN_SOURCE_ROOT}/src/os/posix/FilePaths.cpp
-  ${VURN_SOURCE_ROOT}/src/os/posix/FileReading.cpp
-  ${VURN_SOURCE_ROOT}/src/os/posix/Folders.cpp
-  ${VURN_SOURCE_ROOT}/src/os/posix/FileSaving.cpp
-  ${VURN_SOURCE_ROOT}/src/os/posix/FileState.cpp
-  ${VURN_SOURCE_ROOT}/src/os/posix/KeptFiles.cpp
-  ${VURN_SOURCE_ROOT}/src/os/posix/Processes.cpp
-  ${VURN_SOURCE_ROOT}/src/os/posix/SafeWrite.cpp
-  ${VURN_SOURCE_ROOT}/src/os/posix/SaveWay.cpp
-  ${VURN_SOURCE_ROOT}/src/os/posix/Signals.cpp)
+  ${VURN_SOURCE_ROOT}/src/os/FilePaths.cpp
+  ${VURN_SOURCE_ROOT}/src/os/SaveWay.cpp
+  ${VURN_OS_SOURCES})
 target_include_directories(vurn_os PUBLIC ${VURN_ROOT_os})
 target_link_libraries(vurn_os PUBLIC vurn_pc)
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "keep/KeepText.h"
 #include "keep/RecoveryFormat.h"
@@ -11,6 +13,7 @@
 #include "keep/StateFolder.h"
 #include "map/MapFile.h"
 #include "os/FilePaths.h"
+#include "os/FolderListing.h"
 #include "os/KeptFiles.h"
 #include "os/Processes.h"
 #include "pc/System.h"
@@ -179,7 +182,7 @@ long WriterOf(const char* name) {
   return *end ? 0 : pid;
 }
 
-void LookAt(const char* name, void*) {
+void LookAt(const char* name) {
   char path[PATH_MAX];
   if (!Named(path, StateFolder(), "/", name)) return;
   if (EndsWith(name, RecoverySuffix)) {
@@ -220,7 +223,9 @@ void ShowEarlierRescues() {
 void RescueLeftCopies(const RunIdentity& self) {
   Left.Self = self;
   if (StopsShowOnScreen()) ShowEarlierRescues();
-  ListFolder(StateFolder(), LookAt, nullptr);
+  std::vector<std::string> names;
+  ListFolder(StateFolder(), names);
+  for (const std::string& name : names) LookAt(name.c_str());
 }
 
 void NoteEarlierRescue(const char* path) {

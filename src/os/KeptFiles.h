@@ -14,10 +14,6 @@ bool OwnPrivateFolder(const char* path);
 // Whether anything (a link too) has the name.
 bool NameTaken(const char* path);
 
-// Calls `each` with the name of every entry of the folder but "." and "..",
-// in the system's order. False when the folder cannot be read.
-bool ListFolder(const char* folder, void (*each)(const char* name, void* context), void* context);
-
 // Reads up to `limit` bytes of a regular file into `bytes`, never waiting:
 // opened without blocking and without following a link, its type checked
 // on the open file. 0 and the size read, NotRegularFile for a FIFO, a

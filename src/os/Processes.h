@@ -3,6 +3,8 @@
 #pragma once
 #include <climits>
 
+#include "runtime/Process.h"
+
 // A run as its recovery copies name it: the process number, its start (in
 // the system's clock ticks since boot, 0 when unknown) and this boot of the
 // system ("" when unknown).
@@ -22,8 +24,3 @@ bool RunStillRuns(const RunIdentity& run);
 
 // The working folder ("" when the system cannot name it).
 void WorkingFolder(char (&out)[PATH_MAX]);
-
-// Every signal waits from HoldSignals to ReleaseSignals, so that an end
-// meets a step either undone or complete. Not nested.
-void HoldSignals();
-void ReleaseSignals();

@@ -24,16 +24,14 @@
 // file that must have a name before it is complete (no O_TMPFILE, or before
 // the rename) is ".<name>.<pid>-<n>" beside `path`; only a kill leaves one.
 #pragma once
-#include <sys/types.h>
-
 #include <climits>
 #include <cstdint>
 
 // What the new file gets.
 struct SafeLook {
-  mode_t Mode = 0600;     // its permission bits; no umask applies
-  uid_t Uid = uid_t(-1);  // its owner and group; -1 keeps the process's
-  gid_t Gid = gid_t(-1);
+  unsigned Mode = 0600;  // its permission bits; no umask applies
+  long long Uid = -1;    // its owner and group; -1 keeps the process's
+  long long Gid = -1;
   // A file whose ACL (the system.posix_acl_access attribute) and extended
   // attributes it gets, or null.
   const char* AttributesFrom = nullptr;

@@ -1,6 +1,5 @@
 #include "os/KeptFiles.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,17 +20,6 @@ bool OwnPrivateFolder(const char* path) {
 bool NameTaken(const char* path) {
   struct stat st;
   return lstat(path, &st) == 0;
-}
-
-bool ListFolder(const char* folder, void (*each)(const char* name, void* context), void* context) {
-  DIR* dir = opendir(folder);
-  if (!dir) return false;
-  while (dirent* entry = readdir(dir)) {
-    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    each(entry->d_name, context);
-  }
-  closedir(dir);
-  return true;
 }
 
 int ReadWholeFile(const char* path, uint8_t* bytes, long limit, long& size) {

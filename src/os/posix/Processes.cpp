@@ -11,12 +11,6 @@
 #include "os/FilePaths.h"
 
 namespace {
-// The signals as they were before HoldSignals.
-struct HeldState {
-  sigset_t Previous;
-};
-HeldState Held;
-
 // Reads a small file of the system's whole ("" when it cannot).
 void ReadSystemFile(const char* path, char* out, std::size_t size) {
   out[0] = '\0';
@@ -83,14 +77,4 @@ bool RunStillRuns(const RunIdentity& run) {
 
 void WorkingFolder(char (&out)[PATH_MAX]) {
   if (!getcwd(out, sizeof out)) out[0] = '\0';
-}
-
-void HoldSignals() {
-  sigset_t all;
-  sigfillset(&all);
-  sigprocmask(SIG_BLOCK, &all, &Held.Previous);
-}
-
-void ReleaseSignals() {
-  sigprocmask(SIG_SETMASK, &Held.Previous, nullptr);
 }

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "os/FileCalls.h"
 #include "os/FilePaths.h"
+#include "os/posix/FileCalls.h"
 
 namespace {
 constexpr std::size_t TempBaseLimit = NAME_MAX - 32;  // of the target's name in the new file's
@@ -76,11 +76,11 @@ int OpenNew(SafeWrite& w) {
 // The mode, owner and attributes of `look`; a copy that cannot keep one
 // keeps fewer permissions instead.
 int ApplyLook(SafeWrite& w, const SafeLook& look) {
-  mode_t mode = look.Mode & 07777;
+  mode_t mode = static_cast<mode_t>(look.Mode & 07777);
   struct stat st;
   if (CallFstat(w.Fd, &st) != 0) return errno;
-  uid_t uid = look.Uid == uid_t(-1) ? st.st_uid : look.Uid;
-  gid_t gid = look.Gid == gid_t(-1) ? st.st_gid : look.Gid;
+  uid_t uid = look.Uid < 0 ? st.st_uid : static_cast<uid_t>(look.Uid);
+  gid_t gid = look.Gid < 0 ? st.st_gid : static_cast<gid_t>(look.Gid);
   if ((uid != st.st_uid || gid != st.st_gid) && CallFchown(w.Fd, uid, gid) != 0) {
     if (look.Exact) return errno;
     // The writer's own group instead of the earlier one: its members get
