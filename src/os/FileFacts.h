@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-enum class FileKind {
+enum class FileType {
   Regular,
   Folder,
   Terminal,  // a character device that is a terminal
@@ -17,7 +17,7 @@ enum class FileKind {
 struct FileIdentity {
   uint64_t Device = 0;
   uint64_t Inode = 0;
-  FileKind Kind = FileKind::Other;
+  FileType Kind = FileType::Other;
   bool operator==(const FileIdentity& other) const {
     return Device == other.Device && Inode == other.Inode;
   }

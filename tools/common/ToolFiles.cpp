@@ -38,7 +38,7 @@ bool MapFilesIn(const std::string& folder, std::vector<FolderMap>& files, std::s
     std::string path = prefix + name;
     FileIdentity id;
     if (IdentityOf(path, id)) {
-      if (id.Kind == FileKind::Regular) files.push_back({path, ""});
+      if (id.Kind == FileType::Regular) files.push_back({path, ""});
     } else if (int err = errno; IsSymbolicLink(path.c_str())) {
       files.push_back({path, err == ENOENT ? "a link to no file"
                                            : "a link that cannot be followed: " + Cause(err)});
@@ -96,7 +96,7 @@ bool SystemFolder(const std::filesystem::path& folder) {
 std::string DefaultOutputName(const std::string& map, const char* extension) {
   std::filesystem::path path(map);
   FileIdentity id;
-  if (IdentityOfPath(map.c_str(), id) && id.Kind == FileKind::Regular &&
+  if (IdentityOfPath(map.c_str(), id) && id.Kind == FileType::Regular &&
       !SystemFolder(path.parent_path()))
     return path.replace_extension(extension).string();
   std::filesystem::path name = path.filename();
@@ -143,7 +143,7 @@ std::string WriteOutputFile(const std::string& path,
   FileIdentity id;
   bool exists = IdentityOfPath(path.c_str(), id);
   // A device, a FIFO: written as it is, never replaced or removed.
-  if (exists && id.Kind != FileKind::Regular) return WriteThroughStream(path.c_str(), write);
+  if (exists && id.Kind != FileType::Regular) return WriteThroughStream(path.c_str(), write);
   // The place of the file itself, also when the name is a symbolic link.
   std::string target = path;
   std::error_code error;

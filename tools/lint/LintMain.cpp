@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
   for (int i = optind; i < argc; ++i) {
     std::string arg = argv[i];
     FileIdentity id;
-    if (arg != "-" && IdentityOf(arg, id) && id.Kind == FileKind::Folder)
+    if (arg != "-" && IdentityOf(arg, id) && id.Kind == FileType::Folder)
       LintFolder(run, arg);
     else
       LintFile(run, arg, files, false);

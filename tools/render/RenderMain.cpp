@@ -220,7 +220,7 @@ struct Inputs {
   // replaced: a device may be both (/dev/null in, standard output to it).
   const std::string* ReplacedBy(const std::string& out) const {
     FileIdentity id;
-    if (!IdentityOf(out, id, 1) || id.Kind != FileKind::Regular) return nullptr;
+    if (!IdentityOf(out, id, 1) || id.Kind != FileType::Regular) return nullptr;
     auto found = Index.find(id);
     return found == Index.end() ? nullptr : &Maps[found->second];
   }
@@ -244,11 +244,11 @@ bool WritePicture(const Inputs& inputs, const std::string& out, const Picture& p
     return false;
   }
   FileIdentity id;
-  if (out != "-" && IdentityOf(out, id) && id.Kind == FileKind::Regular && !IsPngPicture(out)) {
+  if (out != "-" && IdentityOf(out, id) && id.Kind == FileType::Regular && !IsPngPicture(out)) {
     Complain(shownOut + ": is no PNG picture, so it is not replaced; name another picture");
     return false;
   }
-  if (out == "-" && IdentityOf(out, id, 1) && id.Kind == FileKind::Terminal) {
+  if (out == "-" && IdentityOf(out, id, 1) && id.Kind == FileType::Terminal) {
     Complain(shownOut + " is a terminal; name a file with -o");
     return false;
   }

@@ -5,10 +5,10 @@
 
 namespace {
 FileIdentity FromStat(const struct stat& st, int fd) {
-  FileKind kind = S_ISREG(st.st_mode)                            ? FileKind::Regular
-                  : S_ISDIR(st.st_mode)                          ? FileKind::Folder
-                  : S_ISCHR(st.st_mode) && fd >= 0 && isatty(fd) ? FileKind::Terminal
-                                                                 : FileKind::Other;
+  FileType kind = S_ISREG(st.st_mode)                            ? FileType::Regular
+                  : S_ISDIR(st.st_mode)                          ? FileType::Folder
+                  : S_ISCHR(st.st_mode) && fd >= 0 && isatty(fd) ? FileType::Terminal
+                                                                 : FileType::Other;
   return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), kind};
 }
 }  // namespace

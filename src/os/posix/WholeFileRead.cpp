@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "os/FileCalls.h"
+#include "os/posix/FileCalls.h"
 
 WholeFileRead ReadWholeFileAt(const char* path, bool regularOnly, long limit,
                               std::vector<uint8_t>& bytes) {
