@@ -729,9 +729,12 @@ TEST(LintProgram, AFolderEntryThatCannotBeReadIsAFindingAndExitStatus2) {
   EXPECT_NE(json.Stdout.find("{\"file\": \"levels/b.txt\", \"error\": \"a link to no file\"}\n"),
             std::string::npos)
       << json.Stdout;
-  std::filesystem::remove("levels/loop.txt");
-  std::filesystem::remove("levels/loop2.txt");
-  std::filesystem::remove("levels/b.txt");
+}
+
+TEST(LintProgram, AFolderFileThatMayNotBeReadIsAFindingAndExitStatus2) {
+  ScratchDir dir;
+  std::filesystem::create_directory("levels");
+  WriteFileBytes("levels/a.txt", Base());
   WriteFileBytes("levels/e.txt", "");
   chmod("levels/e.txt", 0);
   if (access("levels/e.txt", R_OK) == 0) GTEST_SKIP() << "root reads any file";
