@@ -248,7 +248,7 @@
     return database;
   }
 
-  function fs() { return module && module.FS; }
+  function fs() { return module && module.folder; }
   function path(name) { return Folder + '/' + name; }
 
   function sameBytes(a, b) {
@@ -259,8 +259,7 @@
 
   function folderNames() {
     if (!fs()) return [];
-    return fs().readdir(Folder).filter((n) => n !== '.' && n !== '..' &&
-      fs().isFile(fs().stat(path(n)).mode)).sort();
+    return fs().files(Folder).sort();
   }
 
   // The store's whole folder: name -> bytes.
@@ -454,7 +453,7 @@
       const label = document.createElement('span');
       label.className = 'name';
       label.textContent = name;
-      label.title = fs().stat(path(name)).size + ' bytes';
+      label.title = fs().size(path(name)) + ' bytes';
       const down = document.createElement('button');
       down.textContent = 'Download';
       down.addEventListener('click', (e) => { e.currentTarget.blur(); download(name); });
@@ -544,12 +543,12 @@
   // that changed back to the folder and takes away the ones that went, and
   // the save waits until the folder has them.
   let diskFolder = null;
-  let diskWritten = new Map();  // name -> the time of the bytes the folder holds
+  let diskWritten = new Map();  // name -> the stamp of the bytes the folder holds
 
   async function writeBack(FS) {
     const names = folderNames();
     for (const name of names) {
-      const time = FS.stat(path(name)).mtime.getTime();
+      const time = FS.stamp(path(name));
       if (diskWritten.get(name) === time) continue;
       const handle = await diskFolder.getFileHandle(name, { create: true });
       const writable = await handle.createWritable();
@@ -570,7 +569,7 @@
       if (handle.kind !== 'file' || name.includes('/')) continue;
       const file = await handle.getFile();
       FS.writeFile(path(name), new Uint8Array(await file.arrayBuffer()));
-      diskWritten.set(name, FS.stat(path(name)).mtime.getTime());
+      diskWritten.set(name, FS.stamp(path(name)));
     }
   }
 
@@ -585,7 +584,7 @@
   // computer, or from the store (with the sample on the first visit).
   let told = false;
   function loadFolder(m) {
-    const FS = m.FS;
+    const FS = m.folder;
     FS.mkdir(Folder);
     m.addRunDependency('folder');
     const loaded = diskFolder ? readDiskFolder(FS) : folderLock.then(async () => {
