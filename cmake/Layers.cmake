@@ -60,7 +60,7 @@ set(VURN_OS_posix
   posix/Signals.cpp
   posix/WholeFileRead.cpp
   posix/WorkFolder.cpp)
-set(VURN_OS_web ${VURN_OS_posix} web/Missing.cpp web/Renames.cpp)
+set(VURN_OS_web ${VURN_OS_posix} web/Missing.cpp web/Renames.cpp web/Formats.cpp)
 list(APPEND VURN_OS_posix posix/Renames.cpp)
 if(EMSCRIPTEN)
   set(VURN_OS web)
