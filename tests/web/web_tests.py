@@ -834,7 +834,8 @@ def dropped(files):
 
 # The answer to the question over map.txt.
 UPLOAD_CASES = {'replace': True, 'keep': False}
-REFUSED_NAMES = ['..', '.', '', 'caf\u00e9.txt', '\U0001f600.txt']
+# Names no dialog can type: beyond Latin-1 (an emoji, a Polish letter), or a C1 control.
+REFUSED_NAMES = ['..', '.', '', '\U0001f600.txt', '\u0141\u00f3d\u017a.txt', 'tab\u0085.txt']
 
 
 @test
@@ -869,6 +870,47 @@ def UploadsAskBeforeReplacingAndRefuseImpossibleNames():
         run = twin(codes_of(keys), {'map.txt': sample_map(), 'my level-2.txt': level})
         page.wait_for_picture(run.frame, name + ': the uploaded level opened')
         page.browser.close()
+
+
+# A Latin-1 letter as a French keyboard types it, with the PC code it gives.
+E_ACUTE = Key('\u00e9', 'Digit2', [0xE9])
+
+
+def latin_typed(text):
+    return [E_ACUTE if c == '\u00e9' else char_key(c) for c in text]
+
+
+@test
+def ALatinNameUploadedOpensAndSavesAsTyped():
+    """niveau-été.txt uploaded opens by typing its name in the dialog, and a
+    save under a typed Latin-1 name reaches the store under that name; the
+    twin's folder names the same files by their bytes."""
+    lines = sample_map().split(b'\n')
+    level = b'\n'.join([lines[0]] + lines[1:41][::-1] + lines[41:])
+    page = Page()
+    page.start()
+    page.banner_done()
+    page.wait_for('vurnTest.ready')
+    page.evaluate(dropped([('niveau-\u00e9t\u00e9.txt', level)]))
+    page.wait_for('vurnTest.batches === 1', 'the upload')
+    expect_equal(stored(page, 'niveau-\u00e9t\u00e9.txt'), level, 'the upload in the store')
+    files = {'map.txt': sample_map(), 'niveau-\udce9t\udce9.txt': level}
+    keys = [ENTER, char_key('o')] + latin_typed('niveau-\u00e9t\u00e9.txt') + [ENTER]
+    page.press_all(keys)
+    run = twin(codes_of(keys), files)
+    page.wait_for_picture(run.frame, 'the uploaded level opened by its typed name')
+    page.wait_for('document.title.startsWith("VURN map maker - niveau-\u00e9t\u00e9.txt")',
+                  'the name in the title')
+    save = ([char_key('2'), SPACE, char_key('s')] + typed('7') + [ENTER] + typed('4') + [ENTER]
+            + latin_typed('copie-\u00e9.txt') + [ENTER])
+    page.press_all(save)
+    run = twin(codes_of(keys + save), files)
+    page.wait_for_picture(run.frame, 'after the save under a Latin-1 name')
+    expected = run.file('copie-\udce9.txt')
+    poll_until('copie-\u00e9.txt in the store',
+               lambda: stored(page, 'copie-\u00e9.txt') == expected)
+    expect_equal(page.evaluate('vurnTest.files()'),
+                 ['copie-\u00e9.txt', 'map.txt', 'niveau-\u00e9t\u00e9.txt'], 'the folder')
 
 
 @test

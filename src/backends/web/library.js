@@ -48,9 +48,24 @@ mergeInto(LibraryManager.library, {
       if (!at.node) throw {{{ cDefine('ENOENT') }}};
       return at;
     },
+    // The program's names are bytes as its dialogs type them (Latin-1): each
+    // byte is the character of that number, as the page's store names it.
+    str: function(ptr) {
+      var s = '';
+      while (HEAPU8[ptr]) s += String.fromCharCode(HEAPU8[ptr++]);
+      return s;
+    },
+    // A name into memory as those bytes, with its 0; false where it has no
+    // such bytes or no room.
+    put: function(s, ptr, room) {
+      if (s.length >= room || /[^\x01-\xff]/.test(s)) return false;
+      for (var i = 0; i < s.length; ++i) HEAPU8[ptr + i] = s.charCodeAt(i);
+      HEAPU8[ptr + s.length] = 0;
+      return true;
+    },
     // A path of the program's, relative to a folder's descriptor or the working folder.
     at: function(dirfd, path) {
-      path = UTF8ToString(path);
+      path = VF.str(path);
       if (path[0] === '/' || dirfd === {{{ cDefine('AT_FDCWD') }}}) return path;
       var f = VF.fd(dirfd);
       if (!f.node || !f.node.dir) throw {{{ cDefine('ENOTDIR') }}};
@@ -163,7 +178,7 @@ mergeInto(LibraryManager.library, {
   __syscall_open__deps: ['$VF'],
   __syscall_open: function(path, flags, varargs) {
     return VF.call(function() {
-      var at = VF.walk(UTF8ToString(path)), node = at.node;
+      var at = VF.walk(VF.str(path)), node = at.node;
       var write = (flags & {{{ cDefine('O_ACCMODE') }}}) !== {{{ cDefine('O_RDONLY') }}};
       if (node) {
         if ((flags & {{{ cDefine('O_CREAT') }}}) && (flags & {{{ cDefine('O_EXCL') }}})) throw {{{ cDefine('EEXIST') }}};
@@ -184,7 +199,7 @@ mergeInto(LibraryManager.library, {
   __syscall_unlink__deps: ['$VF'],
   __syscall_unlink: function(path) {
     return VF.call(function() {
-      var at = VF.find(UTF8ToString(path));
+      var at = VF.find(VF.str(path));
       if (at.node.dir) throw {{{ cDefine('EISDIR') }}};
       at.dir.kids.delete(at.name);
       return 0;
@@ -193,14 +208,14 @@ mergeInto(LibraryManager.library, {
   __syscall_mkdir__deps: ['$VF'],
   __syscall_mkdir: function(path, mode) {
     return VF.call(function() {
-      VF.mkdir(UTF8ToString(path));
+      VF.mkdir(VF.str(path));
       return 0;
     });
   },
   __syscall_chdir__deps: ['$VF'],
   __syscall_chdir: function(path) {
     return VF.call(function() {
-      var at = VF.find(UTF8ToString(path));
+      var at = VF.find(VF.str(path));
       if (!at.node.dir) throw {{{ cDefine('ENOTDIR') }}};
       VF.cwd = at.path;
       return 0;
@@ -208,10 +223,7 @@ mergeInto(LibraryManager.library, {
   },
   __syscall_getcwd__deps: ['$VF'],
   __syscall_getcwd: function(buf, size) {
-    var cwd = VF.cwd || '/';
-    if (size < lengthBytesUTF8(cwd) + 1) return -{{{ cDefine('ERANGE') }}};
-    stringToUTF8(cwd, buf, size);
-    return buf;
+    return VF.put(VF.cwd || '/', buf, size) ? buf : -{{{ cDefine('ERANGE') }}};
   },
   __syscall_renameat__deps: ['$VF'],
   __syscall_renameat: function(olddirfd, oldpath, newdirfd, newpath) {
@@ -233,7 +245,7 @@ mergeInto(LibraryManager.library, {
   __syscall_readlink__deps: ['$VF'],
   __syscall_readlink: function(path, buf, size) {
     return VF.call(function() {
-      VF.find(UTF8ToString(path));
+      VF.find(VF.str(path));
       return -{{{ cDefine('EINVAL') }}};  // no symbolic links either
     });
   },
@@ -250,7 +262,7 @@ mergeInto(LibraryManager.library, {
   __syscall_chmod__deps: ['$VF'],
   __syscall_chmod: function(path, mode) {
     return VF.call(function() {
-      var node = VF.find(UTF8ToString(path)).node;
+      var node = VF.find(VF.str(path)).node;
       node.mode = (node.mode & ~0xfff) | (mode & 0xfff);
       return 0;
     });
@@ -265,7 +277,7 @@ mergeInto(LibraryManager.library, {
   },
   __syscall_chown32__deps: ['$VF'],
   __syscall_chown32: function(path, owner, group) {
-    return VF.call(function() { VF.find(UTF8ToString(path)); return 0; });
+    return VF.call(function() { VF.find(VF.str(path)); return 0; });
   },
   __syscall_fchown32__deps: ['$VF'],
   __syscall_fchown32: function(fd, owner, group) {
@@ -298,11 +310,11 @@ mergeInto(LibraryManager.library, {
   },
   __syscall_stat64__deps: ['$VF'],
   __syscall_stat64: function(path, buf) {
-    return VF.call(function() { return VF.stat(VF.find(UTF8ToString(path)).node, buf); });
+    return VF.call(function() { return VF.stat(VF.find(VF.str(path)).node, buf); });
   },
   __syscall_lstat64__deps: ['$VF'],
   __syscall_lstat64: function(path, buf) {
-    return VF.call(function() { return VF.stat(VF.find(UTF8ToString(path)).node, buf); });
+    return VF.call(function() { return VF.stat(VF.find(VF.str(path)).node, buf); });
   },
   __syscall_fstat64__deps: ['$VF'],
   __syscall_fstat64: function(fd, buf) {
@@ -330,20 +342,24 @@ mergeInto(LibraryManager.library, {
       return 0;
     });
   },
-  // A folder's entries: ".", ".." and its names, one record each.
+  // A folder's entries: ".", ".." and its names, one record each (a name
+  // beyond Latin-1, which no dialog could type, is not among them).
   __syscall_getdents64__deps: ['$VF'],
   __syscall_getdents64: function(fd, dirp, count) {
     return VF.call(function() {
       var f = VF.fd(fd), size = {{{ C_STRUCTS.dirent.__size__ }}}, done = 0;
       if (!f.node || !f.node.dir) throw {{{ cDefine('ENOTDIR') }}};
-      if (!f.dents) f.dents = [['.', f.node], ['..', f.node]].concat(Array.from(f.node.kids));
+      if (!f.dents) {
+        f.dents = [['.', f.node], ['..', f.node]].concat(Array.from(f.node.kids).filter(
+          function(entry) { return !/[^\x01-\xff]/.test(entry[0]); }));
+      }
       while (f.pos < f.dents.length && done + size <= count) {
         var entry = f.dents[f.pos++], at = dirp + done;
         {{{ makeSetValue('at', C_STRUCTS.dirent.d_ino, 'entry[1].ino', 'i64') }}};
         {{{ makeSetValue('at', C_STRUCTS.dirent.d_off, 'f.pos * size', 'i64') }}};
         {{{ makeSetValue('at', C_STRUCTS.dirent.d_reclen, 'size', 'i16') }}};
         {{{ makeSetValue('at', C_STRUCTS.dirent.d_type, 'entry[1].dir ? 4 : 8', 'i8') }}};
-        stringToUTF8(entry[0], at + {{{ C_STRUCTS.dirent.d_name }}}, 256);
+        VF.put(entry[0], at + {{{ C_STRUCTS.dirent.d_name }}}, 256);
         done += size;
       }
       return done;

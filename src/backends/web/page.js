@@ -485,12 +485,15 @@
   }
 
   // Why a name cannot go into the folder as it is, or '' when it can: the
-  // names the save and open dialogs can type, as the folder holds them.
+  // names the save and open dialogs can type. They type Latin-1, a byte a
+  // character, and the folder names each file by those characters, so a
+  // name such as niveau-été.txt opens as it is typed.
   function refusedName(name) {
     if (name === '' || name === '.' || name === '..') return 'no file can have that name';
     if (name.length > 255) return 'the editor takes names of 255 characters at most';
-    if (!/^[\x20-\x7e]+$/.test(name))
-      return 'the editor\'s dialogs type only plain letters, digits and signs: rename it first';
+    if (!/^[\x20-\x7e\xa0-\xff]+$/.test(name))
+      return 'the editor\'s dialogs type only Latin-1 letters, digits and signs ' +
+             '(no emoji, no other script): rename it first';
     return '';
   }
 
@@ -567,6 +570,11 @@
     diskWritten = new Map();
     for await (const [name, handle] of diskFolder.entries()) {
       if (handle.kind !== 'file' || name.includes('/')) continue;
+      const why = refusedName(name);
+      if (why) {
+        say('"' + name + '" of the folder is left out: ' + why + '.');
+        continue;
+      }
       const file = await handle.getFile();
       FS.writeFile(path(name), new Uint8Array(await file.arrayBuffer()));
       diskWritten.set(name, FS.stamp(path(name)));
