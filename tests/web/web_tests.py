@@ -18,6 +18,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, Failure, Server, poll_until  # noqa: E402
+from page_figures import fetched_names, first_visit_kb, readme_figures  # noqa: E402
 
 ARGS = None
 TESTS = {}
@@ -982,6 +983,23 @@ def ThePageStartsAfterMapTxtIsRemoved():
             page.press(ENTER)
             page.wait_for_picture(twin([13]).frame, 'the sample shown')
         page.browser.close()
+
+
+@test
+def ReadmeStatesTheFirstVisitAsFetched():
+    """README's size of a first visit is what this page's first visit fetches
+    (each file once, gzip -9), to 0.5 KB, and within the 64 KB it promises."""
+    server = Server(ARGS.page)
+    CLOSERS.append(server.close)
+    page = Page(url=server.url)
+    page.wait_for('vurnTest.ready')
+    page.wait_for('navigator.serviceWorker.ready.then(() => true)', 'the service worker')
+    measured = first_visit_kb(ARGS.page, fetched_names(server.requested))
+    stated = readme_figures(os.path.join(ARGS.source, 'README.md'))['gzip_kb']
+    check(stated is not None, "README states the first visit's size")
+    check(abs(stated - measured) <= 0.5,
+          'README says %.1f KB, the first visit fetches %.1f KB' % (stated, measured))
+    check(measured <= 64, 'the first visit fetches %.1f KB, more than 64 KB' % measured)
 
 
 @test
