@@ -19,6 +19,7 @@ endforeach()
 
 # The stop, the number rule, the I/O error number and the end hooks.
 add_library(vurn_runtime STATIC
+  ${VURN_SOURCE_ROOT}/src/runtime/NameText.cpp
   ${VURN_SOURCE_ROOT}/src/runtime/NumberRule.cpp
   ${VURN_SOURCE_ROOT}/src/runtime/Process.cpp
   ${VURN_SOURCE_ROOT}/src/runtime/RunError.cpp)

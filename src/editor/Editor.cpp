@@ -239,6 +239,7 @@ void EditLoop() {
 void ResetProgram() {
   // runtime
   ResetEndHooks();
+  ResetEndLines();
   ResetStopCause();
   IoError = 0;
   // platform
