@@ -738,8 +738,8 @@ def TwoTabsNeverLoseAFile():
     # The first tab goes; the second takes the folder over, a.txt with it.
     close_page(page.browser)
     second.wait_for('vurnTest.writer === true', 'the second tab to take over')
-    check(any('keeps the folder now' in n for n in second.evaluate('vurnTest.notes')),
-          'the second tab says it took over')
+    poll_until('the second tab to say it took over',
+               lambda: any('keeps the folder now' in n for n in second.evaluate('vurnTest.notes')))
     expect_equal(base64.b64decode(second.evaluate('vurnTest.readFile("a.txt")')), a,
                  'a.txt in the second tab')
     expect_equal(base64.b64decode(second.evaluate('vurnTest.stored("a.txt")')), a,

@@ -425,7 +425,6 @@
   // tab changed meanwhile (unless this tab changed them too).
   async function takeOver() {
     writer = true;
-    test.writer = true;
     try {
       const now = await readStore();
       if (fs()) {
@@ -442,6 +441,7 @@
       kept = now;
     } catch (e) { /* the next keep writes what this tab has */ }
     say('The other tab closed: this tab keeps the folder now.');
+    test.writer = true;  // the take-over done, the line said
     refreshFiles();
   }
 
