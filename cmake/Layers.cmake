@@ -21,7 +21,8 @@ endforeach()
 add_library(vurn_runtime STATIC
   ${VURN_SOURCE_ROOT}/src/runtime/NumberRule.cpp
   ${VURN_SOURCE_ROOT}/src/runtime/Process.cpp
-  ${VURN_SOURCE_ROOT}/src/runtime/RunError.cpp)
+  ${VURN_SOURCE_ROOT}/src/runtime/RunError.cpp
+  ${VURN_SOURCE_ROOT}/src/runtime/TextNames.cpp)
 target_include_directories(vurn_runtime PUBLIC ${VURN_ROOT_runtime})
 
 # The emulated PC: graphics surface, text console, keyboard buffer, frame,
@@ -48,16 +49,20 @@ add_library(vurn_os STATIC
   ${VURN_SOURCE_ROOT}/src/os/posix/FileReading.cpp
   ${VURN_SOURCE_ROOT}/src/os/posix/FileSaving.cpp
   ${VURN_SOURCE_ROOT}/src/os/posix/FileState.cpp
+  ${VURN_SOURCE_ROOT}/src/os/posix/FolderList.cpp
   ${VURN_SOURCE_ROOT}/src/os/posix/SafeWrite.cpp
   ${VURN_SOURCE_ROOT}/src/os/posix/SaveWay.cpp
-  ${VURN_SOURCE_ROOT}/src/os/posix/Signals.cpp)
+  ${VURN_SOURCE_ROOT}/src/os/posix/Signals.cpp
+  ${VURN_SOURCE_ROOT}/src/os/posix/Trash.cpp)
 target_include_directories(vurn_os PUBLIC ${VURN_ROOT_os})
 target_link_libraries(vurn_os PUBLIC vurn_pc)
 
 add_library(vurn_map STATIC
   ${VURN_SOURCE_ROOT}/src/map/MapDecode.cpp
   ${VURN_SOURCE_ROOT}/src/map/MapFile.cpp
+  ${VURN_SOURCE_ROOT}/src/map/MapLint.cpp
   ${VURN_SOURCE_ROOT}/src/map/MapModel.cpp
+  ${VURN_SOURCE_ROOT}/src/map/Pack.cpp
   ${VURN_SOURCE_ROOT}/src/map/Recovery.cpp
   ${VURN_SOURCE_ROOT}/src/map/Rescue.cpp)
 target_include_directories(vurn_map PUBLIC ${VURN_ROOT_map})
@@ -73,6 +78,7 @@ add_library(vurn_editor STATIC
   ${VURN_SOURCE_ROOT}/src/editor/Editor.cpp
   ${VURN_SOURCE_ROOT}/src/editor/LevelFolder.cpp
   ${VURN_SOURCE_ROOT}/src/editor/MapView.cpp
+  ${VURN_SOURCE_ROOT}/src/editor/PackView.cpp
   ${VURN_SOURCE_ROOT}/src/editor/PointerPaint.cpp
   ${VURN_SOURCE_ROOT}/src/editor/Tools.cpp
   ${VURN_SOURCE_ROOT}/src/editor/Undo.cpp)

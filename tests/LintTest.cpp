@@ -10,7 +10,7 @@
 #include <functional>
 #include <random>
 
-#include "lint/MapLint.h"
+#include "map/MapLint.h"
 #include "support/ChildEnd.h"
 #include "support/TestSupport.h"
 

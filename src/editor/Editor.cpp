@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "editor/MapView.h"
+#include "editor/PackView.h"
 #include "editor/PointerPaint.h"
 #include "editor/Tools.h"
 #include "editor/Undo.h"
@@ -152,6 +153,17 @@ void TakeKeyCode(uint8_t code, bool& QuitRequested, bool& ContinuousPaint) {
       DrawScreen();
       ClearUndo();
       break;
+    case PackViewCode:
+      EndDrag();
+      EndStroke();
+      if (PackViewFromEditor()) QuitRequested = true;
+      break;
+    case PreviousLevelCode:
+    case NextLevelCode:
+      EndDrag();
+      EndStroke();
+      StepLevel(code == NextLevelCode ? 1 : -1);
+      break;
     case UndoCode:
     case RedoCode:
       // The stroke going on ends first, as "x" would end continuous
@@ -230,6 +242,7 @@ void ResetProgram() {
   SetUndoStepLimit(UndoStepLimit);  // and no history
   ResetPointer();
   ResetTools();
+  ResetPackView();
 }
 
 void ProgramMain(std::string_view mapFile, MapStart start) {
@@ -246,12 +259,28 @@ void ProgramMain(std::string_view mapFile, MapStart start) {
   TypeTitle(ProgramTitle);
   TypeLine(CreditLine);
   ReadLineDrop();
+  int16_t driver = VgaDriver, mode = VgaHiMode;
+  if (start == MapStart::Pack) {
+    // The folder's levels first; the editor starts on the one opened.
+    InitGraph(driver, mode, "");
+    std::string opened;
+    if (RunPackView(std::string(mapFile), "", false, opened) == PackEnd::Quit) {
+      CloseGraph();
+      EndProgram(0);
+    }
+    NameMapFile(opened, true);
+    LoadMap();
+    ShowMapTitle();
+    DrawScreen();
+    EditLoop();
+    CloseGraph();
+    EndProgram(0);
+  }
   if (start == MapStart::NewMap)
     StartNewMap();
   else
     LoadMap();
   ShowMapTitle();
-  int16_t driver = VgaDriver, mode = VgaHiMode;
   InitGraph(driver, mode, "");
   DrawScreen();
   EditLoop();

@@ -7,10 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor/Editor.h"
 #include "editor/LevelFolder.h"
+#include "map/Pack.h"
+#include "os/FolderList.h"
 #include "pc/System.h"
 
 namespace {
@@ -19,9 +23,10 @@ constexpr std::size_t NameLimit = PATH_MAX - 1;  // the longest path the system 
 constexpr int UsageError = 2;
 
 const char Usage[] =
-    "Usage: vurnmap [OPTION]... [FILE]\n"
+    "Usage: vurnmap [OPTION]... [FILE|FOLDER]\n"
     "Edit a level map of the VURN labyrinth game: FILE, or map.txt in the\n"
-    "current folder. The title waits for Enter, then the map shows.\n"
+    "current folder. The title waits for Enter, then the map shows; for a\n"
+    "FOLDER, the pack view of its levels (its .txt files) shows first.\n"
     "\n"
     "Options:\n"
     "  -s, --scale N     open the window at N times 640 x 480 (1 to 16; by\n"
@@ -32,8 +37,9 @@ const char Usage[] =
     "      --desktop     as started from the desktop menu: without FILE, work\n"
     "                    in the level folder $XDG_DATA_HOME/vurnmap (by default\n"
     "                    ~/.local/share/vurnmap), which gets the sample level\n"
-    "                    as map.txt; a failure shows its message in the window\n"
-    "                    and waits for a key before the program ends\n"
+    "                    as map.txt, and starts in the pack view when it holds\n"
+    "                    more than one level; a failure shows its message in\n"
+    "                    the window and waits for a key before the program ends\n"
     "  -h, --help        show this help and end\n"
     "  -V, --version     show the version and end\n"
     "\n"
@@ -43,9 +49,18 @@ const char Usage[] =
     "  s               save (asks a name)   o, O           open another file\n"
     "  r               reload the file      q, Q           quit (no question asked)\n"
     "  Ctrl+Z, Ctrl+Y  undo / redo          Alt+Enter, F11 fullscreen on / off\n"
+    "  Alt+Up          the pack view        Alt+Left/Right previous / next level\n"
     "  left mouse      paint, or drag       right mouse    pick the cell's brush\n"
     "Keys act by their PC codes: PgDn quits, End opens, H K M P move the cursor,\n"
     "and only lower-case s r a b z x act.\n"
+    "\n"
+    "The pack view shows the levels of the map's folder, in the order of their\n"
+    "names or of its pack.txt (one name a line), each with its lint mark: + clean,\n"
+    "? warnings, ! errors, x unreadable. Arrow keys, PgUp, PgDn and the mouse\n"
+    "choose; Enter or a click opens; n new level, c copy, r rename, d delete (to\n"
+    "the trash), u take the delete back, < > move earlier / later (writes\n"
+    "pack.txt), Esc back to the map, q quit. Leaving a level with unsaved edits\n"
+    "asks first: Y saves them, N keeps them in FILE.rescue, Esc stays.\n"
     "\n"
     "Drawing tools (each one stroke of undo; Esc cancels a drag):\n"
     "  Shift+left drag  line                Ctrl+left drag   rectangle\n"
@@ -155,6 +170,10 @@ int main(int argc, char** argv) {
   }
   if (!*mapFile && start == MapStart::NewMap)
     WrongCommandLine("--new needs a file name, not an empty one");
+  if (named && IsFolder(mapFile)) {
+    if (start == MapStart::NewMap) WrongCommandLine("--new needs a file name, not a folder");
+    start = MapStart::Pack;
+  }
 
   static LevelFolderStart folder;
   char folderPath[PATH_MAX];
@@ -162,6 +181,11 @@ int main(int argc, char** argv) {
     folder = EnterLevelFolder(folderPath, start == MapStart::NewMap ? nullptr : SampleLevel());
     mapFile = folder.MapFile;
     if (folder.Start == MapStart::NewMap) start = MapStart::NewMap;
+    std::vector<std::string> levels;
+    if (start == MapStart::LoadFile && PackLevels(".", levels) == 0 && levels.size() > 1) {
+      start = MapStart::Pack;
+      mapFile = folder.Folder;
+    }
   }
 
   OpenPlatform(window);

@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "common/ToolFiles.h"
-#include "lint/MapLint.h"
+#include "map/MapLint.h"
+#include "map/Pack.h"
 
 namespace {
 const char Usage[] =
@@ -27,7 +28,8 @@ const char Usage[] =
     "Each finding is a line FILE:LINE:COLUMN: error: ... or warning: ...; findings\n"
     "of one kind on consecutive lines come as one, with their lines and count.\n"
     "A FOLDER stands for its regular files whose names end in .txt, in the order of\n"
-    "their names, and is followed by a summary line. A MAP of - reads standard input.\n"
+    "their names or of its pack.txt (one name a line, the others after), and is\n"
+    "followed by a summary line. A MAP of - reads standard input.\n"
     "\n"
     "  -j, --json              one JSON object per file, one a line, with every\n"
     "                          finding, and one per folder with its summary\n"
@@ -83,29 +85,16 @@ void LintFile(Run& run, const std::string& file, Tally& tally) {
   if (!findings.empty() && run.Code == 0) run.Code = 1;
 }
 
-// The map files of a folder: its regular files ending in ".txt", sorted by
-// name; false with the cause when the folder cannot be read.
+// The map files of a folder: its levels in the pack's order (map/Pack.h);
+// false with the cause when the folder cannot be read.
 bool MapFilesIn(const std::string& folder, std::vector<std::string>& files, std::string& cause) {
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) {
-    cause = std::strerror(errno);
+  std::vector<std::string> names;
+  if (int err = PackLevels(folder.c_str(), names)) {
+    cause = std::strerror(err);
     return false;
   }
-  std::string prefix = folder.back() == '/' ? folder : folder + "/";
-  errno = 0;
-  while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name, path = prefix + name;
-    struct stat st;
-    if (name.size() > 4 && name.ends_with(".txt") && stat(path.c_str(), &st) == 0 &&
-        S_ISREG(st.st_mode))
-      files.push_back(path);
-    errno = 0;
-  }
-  bool read = errno == 0;
-  if (!read) cause = std::strerror(errno);
-  closedir(dir);
-  std::sort(files.begin(), files.end());
-  return read;
+  for (const std::string& name : names) files.push_back(InFolder(folder, name));
+  return true;
 }
 
 void LintFolder(Run& run, const std::string& folder) {

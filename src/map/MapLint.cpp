@@ -1,11 +1,11 @@
-#include "lint/MapLint.h"
+#include "map/MapLint.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <iterator>
 
-#include "common/ToolFiles.h"
+#include "runtime/TextNames.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
 #include "map/MapReading.h"

@@ -1,0 +1,117 @@
+#include "map/Pack.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <set>
+
+#include "os/FolderList.h"
+#include "os/SafeWrite.h"
+
+namespace {
+constexpr long PackFileLimit = 1 << 20;
+
+// Runs of digits compare by their value, so that level100.txt follows
+// level99.txt; the rest byte by byte, and names equal so are in byte order.
+bool NameBefore(const std::string& a, const std::string& b) {
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (digit(a[i]) && digit(b[j])) {
+      std::size_t ei = i, ej = j;
+      while (ei < a.size() && digit(a[ei])) ++ei;
+      while (ej < b.size() && digit(b[ej])) ++ej;
+      std::size_t si = i, sj = j;
+      while (si + 1 < ei && a[si] == '0') ++si;
+      while (sj + 1 < ej && b[sj] == '0') ++sj;
+      if (ei - si != ej - sj) return ei - si < ej - sj;
+      int order = a.compare(si, ei - si, b, sj, ej - sj);
+      if (order != 0) return order < 0;
+      i = ei, j = ej;
+      continue;
+    }
+    if (a[i] != b[j]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+    ++i, ++j;
+  }
+  if ((i < a.size()) != (j < b.size())) return j < b.size();
+  return a < b;
+}
+
+bool IsLevelName(const std::string& name) {
+  return name.size() > 4 && name.ends_with(".txt") && name != PackFileName;
+}
+
+// The pack file's names, each line ended by LF or CR LF; blank lines and
+// names with a "/" (not in the folder) are passed over.
+std::vector<std::string> PackFileNames(const std::string& folder) {
+  std::vector<uint8_t> bytes;
+  std::vector<std::string> names;
+  if (ReadSmallFile(InFolder(folder, PackFileName).c_str(), bytes, PackFileLimit) != 0)
+    return names;
+  std::string line;
+  bytes.push_back('\n');
+  for (uint8_t b : bytes) {
+    if (b != '\n') {
+      line += static_cast<char>(b);
+      continue;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.find('/') == std::string::npos) names.push_back(line);
+    line.clear();
+  }
+  return names;
+}
+}  // namespace
+
+std::string InFolder(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+int PackLevels(const char* folder, std::vector<std::string>& names) {
+  std::vector<std::string> all;
+  names.clear();
+  if (int err = ListRegularFiles(folder, all)) return err;
+  std::erase_if(all, [](const std::string& name) { return !IsLevelName(name); });
+  std::sort(all.begin(), all.end(), NameBefore);
+  std::set<std::string> present(all.begin(), all.end()), placed;
+  for (const std::string& name : PackFileNames(folder))
+    if (present.count(name) && placed.insert(name).second)
+      names.push_back(name);
+  for (const std::string& name : all)
+    if (!placed.count(name)) names.push_back(name);
+  return 0;
+}
+
+std::string PackFileText(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += name + "\r\n";
+  return text;
+}
+
+int WritePackOrder(const char* folder, const std::vector<std::string>& names) {
+  std::string path = InFolder(folder, PackFileName), text = PackFileText(names);
+  SafeLook look;
+  look.Mode = 0644;
+  FileStamp stamp;
+  if (StampOf(path.c_str(), stamp) == 0) {
+    look.Mode = stamp.Mode;
+    look.AttributesFrom = path.c_str();
+  }
+  return WriteFileSafely(path.c_str(), reinterpret_cast<const uint8_t*>(text.data()),
+                         static_cast<long>(text.size()), look);
+}
+
+std::string NextFreeLevelName(const char* folder) {
+  std::vector<std::string> all;
+  ListRegularFiles(folder, all);
+  std::set<std::string> taken(all.begin(), all.end());
+  for (int n = 1;; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level%02d.txt", n);
+    FileStamp stamp;
+    // A folder or link of that name is taken too.
+    if (!taken.count(name) && StampOf(InFolder(folder, name).c_str(), stamp) == ENOENT)
+      return name;
+  }
+}
