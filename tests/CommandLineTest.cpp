@@ -40,10 +40,10 @@ TEST(CommandLine, HelpShowsUsageAndKeysAndEndsWith0) {
     ChildEnd run = RunProgramWith({option});
     EXPECT_EQ(run.ExitCode, 0) << option;
     EXPECT_EQ(run.Stderr, "") << option;
-    EXPECT_EQ(run.Stdout.rfind("Usage: vurnmap [OPTION]... [FILE]\n", 0), 0u) << run.Stdout;
+    EXPECT_EQ(run.Stdout.rfind("Usage: vurnmap [OPTION]... [FILE|FOLDER]\n", 0), 0u) << run.Stdout;
     for (const char* part :
          {"--scale N", "--fullscreen", "--new", "--desktop", "~/.local/share/vurnmap", "--version",
-          "Alt+Enter, F11", "PgDn quits", "vurnmap(1)"})
+          "Alt+Enter, F11", "PgDn quits", "vurnmap(1)", "Alt+Up", "Alt+Left/Right", "pack.txt"})
       EXPECT_NE(run.Stdout.find(part), std::string::npos) << option << " lacks " << part;
   }
 }
@@ -330,3 +330,11 @@ TEST(CommandLine, TheHelpParserFindsShortAndLongFormsAndValues) {
 }
 
 }  // namespace
+
+TEST(CommandLine, NewTakesAFileNotAFolder) {
+  ScratchDir dir;
+  std::filesystem::create_directory("pack");
+  ChildEnd run = RunProgramWith({"--new", "pack"});
+  EXPECT_EQ(run.ExitCode, 2);
+  EXPECT_EQ(run.Stderr, "vurnmap: --new needs a file name, not a folder; try 'vurnmap --help'\n");
+}

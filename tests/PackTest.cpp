@@ -168,10 +168,10 @@ TEST_F(PackTest, EachAnswerToTheQuestion) {
     std::string Answer;
     bool Moved, Saved, Rescued;
   } cases[] = {
-      {"y", true, true, false}, {"Y", true, true, false},   {"n", true, false, true},
-      {"N", true, false, true},
-      {"\x1b", false, false, true},  // stays: the quit then keeps the edits
-      {"xy", true, true, false},  // other keys wait for an answer
+      {"y", true, true, false},  {"Y", true, true, false},     {"n", true, false, true},
+      {"N", true, false, true},  {"\x1b", false, false, true},  // stays: the quit then keeps the
+                                                                // edits
+      {"xy", true, true, false},                                // other keys wait for an answer
   };
   for (const Case& c : cases) {
     ResetProgram();
@@ -272,13 +272,17 @@ TEST_F(PackTest, RenameKeepsThePlaceAndNeverReplacesAFile) {
     std::set<std::string> Names;
     std::string PackFile;
   } cases[] = {
-      {"\b\b\b\b\b\b\b\b\b\b\bfirst\r", {"first.txt", "level01.txt", "level02.txt", "pack.txt"},
+      {"\b\b\b\b\b\b\b\b\b\b\bfirst\r",
+       {"first.txt", "level01.txt", "level02.txt", "pack.txt"},
        "first.txt\r\nlevel01.txt\r\nlevel02.txt\r\n"},
-      {"\b\b\b\b\b\b01.txt\r", {"level01.txt", "level02.txt", "level03.txt", "pack.txt"},
+      {"\b\b\b\b\b\b01.txt\r",
+       {"level01.txt", "level02.txt", "level03.txt", "pack.txt"},
        "level03.txt\r\nlevel01.txt\r\nlevel02.txt\r\n"},  // level01.txt is there
-      {"\b\b\b\b\b\bé.txt\x1b", {"level01.txt", "level02.txt", "level03.txt", "pack.txt"},
+      {"\b\b\b\b\b\bé.txt\x1b",
+       {"level01.txt", "level02.txt", "level03.txt", "pack.txt"},
        "level03.txt\r\nlevel01.txt\r\nlevel02.txt\r\n"},  // Esc: nothing
-      {"\b\b\b\b\b\bé.txt\r", {"level01.txt", "level02.txt", "levelé.txt", "pack.txt"},
+      {"\b\b\b\b\b\bé.txt\r",
+       {"level01.txt", "level02.txt", "levelé.txt", "pack.txt"},
        "levelé.txt\r\nlevel01.txt\r\nlevel02.txt\r\n"},
   };
   for (const Case& c : cases) {
@@ -382,8 +386,7 @@ TEST_F(PackTest, NamesWithSpacesAndLettersBeyondAsciiAreLevelsLikeAnyOther) {
   WriteFileBytes("pack/niveau é.txt", LevelText(2));
   WriteFileBytes("pack/Ünter.txt", LevelText(3));
   LookAtPack("pack");
-  EXPECT_EQ(SeenNames(),
-            (std::vector<std::string>{"my level.txt", "niveau é.txt", "Ünter.txt"}));
+  EXPECT_EQ(SeenNames(), (std::vector<std::string>{"my level.txt", "niveau é.txt", "Ünter.txt"}));
   HeadlessType("\r");
   Key(ScanRight);
   HeadlessType("\r");
@@ -433,9 +436,12 @@ TEST_F(PackTest, BrokenAndUnreadableFilesShowTheirMarks) {
     const char* Name;
     LevelMark Mark;
   } cases[] = {
-      {"a-clean.txt", LevelMark::Clean},   {"b-warned.txt", LevelMark::Warning},
-      {"c-number.txt", LevelMark::Error},  {"d-binary.txt", LevelMark::Error},
-      {"e-empty.txt", LevelMark::Error},   {"f-locked.txt", root ? LevelMark::Error : LevelMark::Unreadable},
+      {"a-clean.txt", LevelMark::Clean},
+      {"b-warned.txt", LevelMark::Warning},
+      {"c-number.txt", LevelMark::Error},
+      {"d-binary.txt", LevelMark::Error},
+      {"e-empty.txt", LevelMark::Error},
+      {"f-locked.txt", root ? LevelMark::Error : LevelMark::Unreadable},
   };
   const auto& seen = PackLevelsSeen();
   ASSERT_EQ(seen.size(), std::size(cases)) << "the folder named .txt is no level";
@@ -485,8 +491,8 @@ TEST_F(PackTest, ALevelAddedOrRemovedByAnotherProgramShowsAtTheNextLook) {
   HeadlessOnMark = nullptr;
   ASSERT_EQ(looks.size(), 3u);
   EXPECT_EQ(looks[0], (std::vector<std::string>{"level01.txt", "level02.txt", "level03.txt"}));
-  EXPECT_EQ(looks[1], (std::vector<std::string>{"level00.txt", "level01.txt", "level02.txt",
-                                                "level03.txt"}));
+  EXPECT_EQ(looks[1],
+            (std::vector<std::string>{"level00.txt", "level01.txt", "level02.txt", "level03.txt"}));
   EXPECT_EQ(looks[2], (std::vector<std::string>{"level00.txt", "level01.txt", "level03.txt"}));
   // The chosen level stays chosen as others come and go: level01, then right.
   EXPECT_EQ(MapFileSystemName(), "pack/level03.txt");

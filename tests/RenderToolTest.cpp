@@ -523,7 +523,7 @@ TEST(RenderProgram, OptionsInEitherFormAndTwoDashesEndThem) {
 TEST(RenderProgram, HelpAndVersion) {
   ChildEnd help = Render({"--help"});
   EXPECT_EQ(help.ExitCode, 0);
-  EXPECT_EQ(help.Stdout.rfind("Usage: vurnmap-render [OPTION]... MAP...\n", 0), 0u);
+  EXPECT_EQ(help.Stdout.rfind("Usage: vurnmap-render [OPTION]... MAP|FOLDER...\n", 0), 0u);
   EXPECT_EQ(Render({"-h"}).Stdout, help.Stdout);
   ChildEnd version = Render({"--version"});
   EXPECT_EQ(version.ExitCode, 0);

@@ -48,7 +48,7 @@ struct CachedLevel {
 
 struct PackViewState {
   std::string Folder;
-  std::vector<PackLevel> Levels;  // in the pack's order
+  std::vector<PackLevel> Levels;             // in the pack's order
   std::map<std::string, CachedLevel> Cache;  // by path
   std::vector<TrashedFile> Trashed;          // the deletes that undo takes back, last on top
   std::string Current;                       // the level open in the editor
@@ -128,7 +128,11 @@ std::string Shown(const std::string& text, int limit) {
   std::string out;
   for (std::size_t i = 0; i < text.size();) {
     unsigned char c = static_cast<unsigned char>(text[i]);
-    int length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+    int length = c < 0x80             ? 1
+                 : (c & 0xE0) == 0xC0 ? 2
+                 : (c & 0xF0) == 0xE0 ? 3
+                 : (c & 0xF8) == 0xF0 ? 4
+                                      : 1;
     bool whole = i + length <= text.size();
     for (int k = 1; whole && k < length; ++k)
       whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
@@ -213,7 +217,8 @@ void DrawTile(int slot, const PackLevel& level, bool chosen) {
     std::memset(picture, DarkGrey, sizeof picture);
   } else {
     for (int y = 0; y < PictureHeight; ++y)
-      for (int c = 0; c < PictureWidth; ++c) picture[y][c] = DotColour(level.Grid[y / Dot][c / Dot]);
+      for (int c = 0; c < PictureWidth; ++c)
+        picture[y][c] = DotColour(level.Grid[y / Dot][c / Dot]);
   }
   PutImage(x, top, PictureWidth, PictureHeight, &picture[0][0], PictureWidth);
   SetColor(chosen ? Yellow : DarkGrey);
@@ -243,9 +248,10 @@ void DrawFooter(const std::string& ask) {
     Text(8, FindingRow, MarkColour(level.Mark), Shown(finding, LineChars));
   } else {
     Text(8, ChosenRow, White,
-         Pack.FolderError ? Shown(std::string("the folder cannot be read: ") +
-                                      ReasonText(Pack.FolderError), LineChars)
-                          : "no level in this folder: n makes one");
+         Pack.FolderError
+             ? Shown(std::string("the folder cannot be read: ") + ReasonText(Pack.FolderError),
+                     LineChars)
+             : "no level in this folder: n makes one");
   }
   if (!ask.empty())
     Text(8, AskRow, Yellow, Shown(ask, LineChars));
@@ -257,7 +263,8 @@ void Draw(const std::string& ask = "") {
   SetFillStyle(SolidFill, Black);
   Bar(0, 0, GraphWidth - 1, GraphHeight - 1);
   int count = static_cast<int>(Pack.Levels.size());
-  int page = Pack.Chosen / PackPageSize, pages = std::max(1, (count + PackPageSize - 1) / PackPageSize);
+  int page = Pack.Chosen / PackPageSize,
+      pages = std::max(1, (count + PackPageSize - 1) / PackPageSize);
   std::string head = "Pack " + (Pack.Folder == "." ? std::string("(this folder)") : Pack.Folder);
   std::string pageText = "page " + std::to_string(page + 1) + "/" + std::to_string(pages);
   Text(8, 6, White, Shown(head, LineChars - 1 - static_cast<int>(pageText.size())));
@@ -375,8 +382,8 @@ void DeleteLevel() {
   if (!Confirm("Delete " + name + " (to the trash)?")) return Pack.Note.clear();
   TrashedFile trashed;
   if (int err = MoveToTrash(PathOf(name).c_str(), trashed)) {
-    Pack.Note = name + ": " + (err == ENOENT ? "no trash here" : ReasonText(err)) +
-                "; nothing deleted";
+    Pack.Note =
+        name + ": " + (err == ENOENT ? "no trash here" : ReasonText(err)) + "; nothing deleted";
     return;
   }
   Pack.Trashed.push_back(trashed);
@@ -426,7 +433,8 @@ void RenameLevel() {
   }
   if (CallRenameNoReplace(PathOf(from).c_str(), PathOf(to).c_str()) != 0) {
     int err = errno;
-    Pack.Note = to + ": " + (err == EEXIST ? std::string("a file has that name") : ReasonText(err)) +
+    Pack.Note = to + ": " +
+                (err == EEXIST ? std::string("a file has that name") : ReasonText(err)) +
                 "; nothing renamed";
     return;
   }

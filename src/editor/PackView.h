@@ -17,8 +17,7 @@ constexpr uint8_t PreviousLevelCode = 155;  // Alt+Left
 constexpr uint8_t NextLevelCode = 157;      // Alt+Right
 
 // The view's own keys beside the arrows, by their scan codes after the 0.
-constexpr uint8_t ScanHome = 71, ScanPageUp = 73, ScanEnd = 79, ScanPageDown = 81,
-                  ScanDelete = 83;
+constexpr uint8_t ScanHome = 71, ScanPageUp = 73, ScanEnd = 79, ScanPageDown = 81, ScanDelete = 83;
 
 constexpr int PackColumns = 4, PackRows = 4;
 constexpr int PackPageSize = PackColumns * PackRows;

@@ -5,11 +5,11 @@
 #include <deque>
 #include <iterator>
 
-#include "runtime/TextNames.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
 #include "map/MapReading.h"
 #include "runtime/NumberRule.h"
+#include "runtime/TextNames.h"
 
 const char ReachabilityNote[] =
     "assuming the game's moves: up, down, left or right onto any cell but a block";

@@ -76,8 +76,7 @@ int PackLevels(const char* folder, std::vector<std::string>& names) {
   std::sort(all.begin(), all.end(), NameBefore);
   std::set<std::string> present(all.begin(), all.end()), placed;
   for (const std::string& name : PackFileNames(folder))
-    if (present.count(name) && placed.insert(name).second)
-      names.push_back(name);
+    if (present.count(name) && placed.insert(name).second) names.push_back(name);
   for (const std::string& name : all)
     if (!placed.count(name)) names.push_back(name);
   return 0;
@@ -111,7 +110,6 @@ std::string NextFreeLevelName(const char* folder) {
     std::snprintf(name, sizeof name, "level%02d.txt", n);
     FileStamp stamp;
     // A folder or link of that name is taken too.
-    if (!taken.count(name) && StampOf(InFolder(folder, name).c_str(), stamp) == ENOENT)
-      return name;
+    if (!taken.count(name) && StampOf(InFolder(folder, name).c_str(), stamp) == ENOENT) return name;
   }
 }

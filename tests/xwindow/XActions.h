@@ -31,7 +31,7 @@ inline Action Typed(const Keys& keys) {
 // The pointer to window position (x, y), with the left button as `held`; in
 // a window at scale 1 the twin sees the same numbers.
 inline Action MoveTo(int x, int y, bool held, const std::vector<std::string>& then, InputKind kind,
-              std::pair<int, int> frame) {
+                     std::pair<int, int> frame) {
   Action a;
   a.Xdo = {"mousemove", "--window", "%W", std::to_string(x), std::to_string(y)};
   a.Xdo.insert(a.Xdo.end(), then.begin(), then.end());

@@ -57,8 +57,10 @@ int ReadSmallFile(const char* path, std::vector<uint8_t>& bytes, long limit) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) err = errno;
     if (n <= 0) break;
-    if (static_cast<long>(bytes.size()) + n > limit) err = EFBIG;
-    else bytes.insert(bytes.end(), buffer, buffer + n);
+    if (static_cast<long>(bytes.size()) + n > limit)
+      err = EFBIG;
+    else
+      bytes.insert(bytes.end(), buffer, buffer + n);
   }
   close(fd);
   if (err) bytes.clear();

@@ -82,8 +82,7 @@ int MoveInto(const std::string& trash, const char* path, const std::string& orig
   std::tm local{};
   localtime_r(&now, &local);
   std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
-  std::string text =
-      "[Trash Info]\nPath=" + Escaped(shownPath) + "\nDeletionDate=" + date + "\n";
+  std::string text = "[Trash Info]\nPath=" + Escaped(shownPath) + "\nDeletionDate=" + date + "\n";
   for (int n = 1; n < 10000; ++n) {
     std::string name = n == 1 ? base : base + "." + std::to_string(n);
     std::string infoPath = info + "/" + name + ".trashinfo", inTrash = files + "/" + name;
