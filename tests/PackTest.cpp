@@ -168,10 +168,13 @@ TEST_F(PackTest, EachAnswerToTheQuestion) {
     std::string Answer;
     bool Moved, Saved, Rescued;
   } cases[] = {
-      {"y", true, true, false},  {"Y", true, true, false},     {"n", true, false, true},
-      {"N", true, false, true},  {"\x1b", false, false, true},  // stays: the quit then keeps the
-                                                                // edits
-      {"xy", true, true, false},                                // other keys wait for an answer
+      {"y", true, true, false},
+      {"Y", true, true, false},
+      {"n", true, false, true},
+      {"N", true, false, true},
+      {"\x1b", false, false, true},  // stays: the quit then keeps the
+                                     // edits
+      {"xy", true, true, false},     // other keys wait for an answer
   };
   for (const Case& c : cases) {
     ResetProgram();
