@@ -3,6 +3,7 @@
 // its sample, a map file named by a long path, and the second number of the
 // map's file kept for the rescue copy.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -187,8 +188,12 @@ TEST_F(DesktopTest, TheLevelFolderIsNamedByXdgDataHomeElseByHome) {
   unsetenv("XDG_DATA_HOME");
   ASSERT_TRUE(LevelFolderPath(folder));
   EXPECT_STREQ(folder, "/home/des/.local/share/vurnmap");
+  // Without HOME, the home folder is the user database's.
   unsetenv("HOME");
-  EXPECT_FALSE(LevelFolderPath(folder));
+  const passwd* user = getpwuid(geteuid());
+  ASSERT_TRUE(user && user->pw_dir[0] == '/');
+  ASSERT_TRUE(LevelFolderPath(folder));
+  EXPECT_EQ(std::string(folder), std::string(user->pw_dir) + "/.local/share/vurnmap");
 }
 
 TEST_F(DesktopTest, TheSampleIsFoundBesideTheProgramAsInstalled) {

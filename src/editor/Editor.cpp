@@ -7,10 +7,9 @@
 #include "editor/PointerPaint.h"
 #include "editor/Tools.h"
 #include "editor/Undo.h"
+#include "keep/Keeping.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
-#include "map/Recovery.h"
-#include "map/Rescue.h"
 #include "os/FileState.h"
 #include "pc/Backend.h"
 #include "pc/Input.h"
@@ -238,6 +237,8 @@ void ResetProgram() {
   BackendReset();
   // map
   ResetMapModel();
+  // keep
+  ResetKeeping();
   // editor
   SetUndoStepLimit(UndoStepLimit);  // and no history
   ResetPointer();

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "os/Folders.h"
+
 #ifndef VURN_DATA_FROM_BIN  // the data folder as seen from the program's folder
 #define VURN_DATA_FROM_BIN "../share"
 #endif
@@ -28,31 +30,6 @@ bool Joined(char (&out)[PATH_MAX], const char* a, const char* b, const char* c =
 bool IsFile(const char* path) {
   struct stat st;
   return stat(path, &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// mkdir -p: each missing folder of the path in turn.
-bool MakeFolders(const char* path) {
-  char part[PATH_MAX];
-  std::size_t length = std::strlen(path);
-  if (length >= sizeof part) {
-    errno = ENAMETOOLONG;
-    return false;
-  }
-  std::memcpy(part, path, length + 1);
-  for (std::size_t i = 1; i <= length; ++i) {
-    if (part[i] != '/' && part[i] != '\0') continue;
-    char kept = part[i];
-    part[i] = '\0';
-    if (mkdir(part, 0755) != 0 && errno != EEXIST) return false;
-    part[i] = kept;
-  }
-  struct stat st;
-  if (stat(path, &st) != 0) return false;
-  if (!S_ISDIR(st.st_mode)) {
-    errno = ENOTDIR;
-    return false;
-  }
-  return true;
 }
 
 // Copies `from` to a new file `to`; a file already there is left alone.
@@ -95,12 +72,7 @@ const char* CopyNew(const char* from, const char* to) {
 }  // namespace
 
 bool LevelFolderPath(char (&folder)[PATH_MAX]) {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  if (data && data[0] == '/') return Joined(folder, data, "/vurnmap");
-  const char* home = std::getenv("HOME");
-  if (home && home[0]) return Joined(folder, home, "/.local/share/vurnmap");
-  folder[0] = '\0';
-  return false;
+  return UserDataFolder("vurnmap", folder) == FolderName::Named;
 }
 
 bool FindSampleLevel(const char* programPath, char (&sample)[PATH_MAX]) {
@@ -120,8 +92,10 @@ LevelFolderStart EnterLevelFolder(const char* folder, const char* sample) {
   LevelFolderStart start{};
   std::snprintf(start.Folder, sizeof start.Folder, "%s", folder);
   start.Start = MapStart::NewMap;
-  if (!MakeFolders(folder) || chdir(folder) != 0) {
-    std::fprintf(stderr, "vurnmap: %s: %s\n", folder, std::strerror(errno));
+  int err = MakeFolders(folder, FolderAccess::Shared);
+  if (err == 0 && chdir(folder) != 0) err = errno;
+  if (err != 0) {
+    std::fprintf(stderr, "vurnmap: %s: %s\n", folder, std::strerror(err));
     if (!Joined(start.MapFile, folder, "/map.txt")) std::strcpy(start.MapFile, "map.txt");
     return start;
   }

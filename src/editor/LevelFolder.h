@@ -12,9 +12,8 @@ struct LevelFolderStart {
   MapStart Start;
 };
 
-// The folder named by the environment: XDG_DATA_HOME (when it is an
-// absolute path) or HOME with .local/share, then vurnmap. False when
-// neither names one.
+// The folder named by the environment: the user's data folder for vurnmap
+// (UserDataFolder, os/Folders.h). False when no home can be named.
 bool LevelFolderPath(char (&folder)[PATH_MAX]);
 
 // The sample level as installed: beside the program (`programPath`'s folder,

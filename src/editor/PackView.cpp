@@ -8,12 +8,11 @@
 
 #include "editor/MapView.h"
 #include "editor/Undo.h"
+#include "keep/Keeping.h"
 #include "map/MapFile.h"
 #include "map/MapLint.h"
 #include "map/MapReading.h"
 #include "map/Pack.h"
-#include "map/Rescue.h"
-#include "os/FileCalls.h"
 #include "os/FilePaths.h"
 #include "os/FolderList.h"
 #include "os/SafeWrite.h"
@@ -431,8 +430,7 @@ void RenameLevel() {
     Pack.Note = std::string(PackFileName) + " is the pack's order: nothing renamed";
     return;
   }
-  if (CallRenameNoReplace(PathOf(from).c_str(), PathOf(to).c_str()) != 0) {
-    int err = errno;
+  if (int err = RenameWithoutReplacing(PathOf(from).c_str(), PathOf(to).c_str())) {
     Pack.Note = to + ": " +
                 (err == EEXIST ? std::string("a file has that name") : ReasonText(err)) +
                 "; nothing renamed";

@@ -15,6 +15,7 @@
 #include "editor/LevelFolder.h"
 #include "map/Pack.h"
 #include "os/FolderList.h"
+#include "os/Folders.h"
 #include "pc/System.h"
 
 namespace {
@@ -108,8 +109,7 @@ int ScaleArgument(const char* text) {
 // The sample level as installed, found from where the program is.
 const char* SampleLevel() {
   static char program[PATH_MAX], sample[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", program, sizeof program - 1);
-  program[n > 0 ? n : 0] = '\0';
+  ProgramPath(program);
   return FindSampleLevel(program, sample) ? sample : nullptr;
 }
 

@@ -26,5 +26,9 @@ struct FileStamp {
 // 0, or the errno when there is no such file.
 int StampOf(const char* path, FileStamp& stamp);
 
+// Renames `from` to `to` unless a file has that name (EEXIST): 0 or the
+// errno.
+int RenameWithoutReplacing(const char* from, const char* to);
+
 // The whole file into `bytes`; 0, or the errno (EFBIG beyond `limit`).
 int ReadSmallFile(const char* path, std::vector<uint8_t>& bytes, long limit);

@@ -53,11 +53,17 @@ void BackendLeaveGraphics();
 void BackendWait(long timeoutMs);
 // Takes in pending events without waiting and without presenting.
 void BackendPoll();
-// Presents a frame if FrameChanged, then waits until descriptor `fd` is
-// ready for `events` (poll's flags; an error or hang-up counts as ready) or
-// a break is pending, feeding keys and breaks meanwhile. With a negative
-// `fd` it waits one short slice (for a partner that has not come yet).
-void BackendWaitForDescriptor(int fd, short events);
+// What a wait on an open file (a pipe, a terminal, a FIFO) waits for.
+enum class StreamWait : unsigned char {
+  Read,   // bytes to read, or the end
+  Write,  // room to write
+};
+// Presents a frame if FrameChanged, then waits until the open file `fd` (a
+// handle of os/'s file calls) is ready for `wait` (an error or hang-up
+// counts as ready) or a break is pending, feeding keys and breaks
+// meanwhile. With a negative `fd` it waits one short slice (for a partner
+// that has not come yet).
+void BackendWaitForDescriptor(int fd, StreamWait wait);
 // The backend's own state as at program start (ResetProgram runs it with
 // every module's reset): the twin's script, clock and recordings. The window
 // and the plain process run the program once and keep nothing to reset.

@@ -1,8 +1,8 @@
 #include "textmode/Dialogs.h"
 
+#include "keep/EndRescue.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
-#include "map/Rescue.h"
 #include "pc/Surface.h"
 #include "pc/TextScreen.h"
 

@@ -24,6 +24,7 @@
 #include "backends/sdl/SdlPointer.h"
 #include "backends/sdl/SdlPresent.h"
 #include "os/Signals.h"
+#include "os/posix/Poll.h"
 #include "pc/Backend.h"
 #include "pc/Icon.h"
 #include "pc/System.h"
@@ -376,12 +377,12 @@ void BackendPoll() {
 // A file step that waits (a pipe, a terminal, a FIFO without a partner):
 // the descriptor is polled in slices between the window's events, so that
 // the window keeps its picture and a break or the close button is seen.
-void BackendWaitForDescriptor(int fd, short events) {
+void BackendWaitForDescriptor(int fd, StreamWait wait) {
   for (;;) {
     TakeEvents();
     PresentBeforeWait();
     if (BreakPending) return;
-    pollfd p{fd, events, 0};
+    pollfd p{fd, PollEvents(wait), 0};
     int ready = fd >= 0 ? poll(&p, 1, WaitSliceMs) : poll(nullptr, 0, WaitSliceMs);
     if (fd < 0 || ready > 0 || (ready < 0 && errno != EINTR)) return;
   }

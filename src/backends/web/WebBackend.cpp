@@ -187,7 +187,7 @@ void BackendPoll() {
 
 // Files in the browser's storage never make a step wait; a partner that has
 // not come yet (a negative descriptor) is waited for one short slice.
-void BackendWaitForDescriptor(int fd, short) {
+void BackendWaitForDescriptor(int fd, StreamWait) {
   PresentIfChanged();
   if (fd < 0) vurn_wait(100);
   ClockMs = static_cast<long>(vurn_now_ms());

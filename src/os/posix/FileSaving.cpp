@@ -1,16 +1,15 @@
 #include "os/FileSaving.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "os/FileCalls.h"
 #include "os/FileErrors.h"
 #include "os/FileState.h"
+#include "os/posix/FileCalls.h"
 #include "pc/Backend.h"
 #include "pc/TextScreen.h"
 #include "runtime/Process.h"
@@ -191,15 +190,15 @@ void CommitInPlace() {
 
 // Opens a device or a FIFO to be written directly. A FIFO without a reader
 // is waited for, with the window alive.
-void BeginStream(mode_t mode) {
-  bool fifo = S_ISFIFO(mode);
+void BeginStream(FileKind kind) {
+  bool fifo = kind == FileKind::Fifo;
   int flags = O_WRONLY | O_CLOEXEC | (fifo ? O_NONBLOCK : O_TRUNC);
   for (;;) {
     int fd = CallOpen(Save.Target, flags);
     if (fd >= 0) {
       Save.Way = SaveWay::Stream;
       Save.Fd = fd;
-      Save.Waits = fifo || S_ISCHR(mode) || S_ISSOCK(mode);
+      Save.Waits = fifo || kind == FileKind::CharacterDevice || kind == FileKind::Socket;
       Save.Active = true;
       return;
     }
@@ -207,7 +206,7 @@ void BeginStream(mode_t mode) {
     BreakDuringSave();
     if (err == EINTR) continue;
     if (fifo && err == ENXIO) {  // no reader yet
-      BackendWaitForDescriptor(-1, 0);
+      BackendWaitForDescriptor(-1, StreamWait::Write);
       BreakDuringSave();
       continue;
     }
@@ -219,7 +218,7 @@ void BeginStream(mode_t mode) {
 void WriteStream(const uint8_t* data, long size) {
   for (long done = 0; done < size;) {
     if (Save.Waits) {
-      BackendWaitForDescriptor(Save.Fd, POLLOUT);
+      BackendWaitForDescriptor(Save.Fd, StreamWait::Write);
       BreakDuringSave();
     }
     ++FileState.WriteCalls;
@@ -298,7 +297,7 @@ void FileCreateSave(std::string_view name) {
       FailFileStep(choice.Error, path, Save.Target, choice.Number, choice.Cause);
       return;
     case SaveWay::Stream:
-      BeginStream(facts.Mode);
+      BeginStream(facts.Kind);
       return;
     case SaveWay::InPlace:
       BeginInPlace();

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "os/posix/FileCalls.h"
+
 int ListRegularFiles(const char* folder, std::vector<std::string>& names) {
   names.clear();
   DIR* dir = opendir(folder);
@@ -65,4 +67,8 @@ int ReadSmallFile(const char* path, std::vector<uint8_t>& bytes, long limit) {
   close(fd);
   if (err) bytes.clear();
   return err;
+}
+
+int RenameWithoutReplacing(const char* from, const char* to) {
+  return CallRenameNoReplace(from, to) == 0 ? 0 : errno;
 }

@@ -7,30 +7,22 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
 
-#include "os/FileCalls.h"
+#include "os/Folders.h"
+#include "os/posix/FileCalls.h"
 
 namespace {
-bool MakeFolders(const std::string& path, mode_t mode) {
-  for (std::size_t i = 1; i <= path.size(); ++i) {
-    if (i < path.size() && path[i] != '/') continue;
-    std::string part = path.substr(0, i);
-    if (mkdir(part.c_str(), mode) != 0 && errno != EEXIST) return false;
-  }
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+bool MakeFolders(const std::string& path) {
+  return MakeFolders(path.c_str(), FolderAccess::Private) == 0;
 }
 
+// The home trash: the user's data folder's Trash.
 std::string HomeTrash() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  if (data && data[0] == '/') return std::string(data) + "/Trash";
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return std::string(home) + "/.local/share/Trash";
-  return "";
+  char folder[PATH_MAX];
+  return UserDataFolder("Trash", folder) == FolderName::Named ? folder : "";
 }
 
 // The top folder of the file system that holds `folder`.
@@ -75,7 +67,7 @@ bool Copy(char (&out)[PATH_MAX], const std::string& text) {
 int MoveInto(const std::string& trash, const char* path, const std::string& original,
              const std::string& shownPath, TrashedFile& trashed) {
   std::string files = trash + "/files", info = trash + "/info";
-  if (!MakeFolders(files, 0700) || !MakeFolders(info, 0700)) return errno ? errno : ENOENT;
+  if (!MakeFolders(files) || !MakeFolders(info)) return errno ? errno : ENOENT;
   std::string base = original.substr(original.rfind('/') + 1);
   char date[32];
   std::time_t now = std::time(nullptr);
@@ -128,7 +120,7 @@ int MoveToTrash(const char* path, TrashedFile& trashed) {
     // The home trash takes files of its own file system only.
     std::string above = home.substr(0, home.rfind('/'));
     struct stat st;
-    if (MakeFolders(above, 0700) && stat(above.c_str(), &st) == 0 && st.st_dev == file.st_dev)
+    if (MakeFolders(above) && stat(above.c_str(), &st) == 0 && st.st_dev == file.st_dev)
       return MoveInto(home, path, original, original, trashed);
   }
   std::string top = TopOf(real, file.st_dev);

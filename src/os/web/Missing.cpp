@@ -1,5 +1,5 @@
-// What the browser's C library lacks of the system calls the platform's
-// services use: its file systems keep no extended attributes, and say so as
+// What the browser's C library lacks of the system calls the file and
+// signal services use: its file systems keep no extended attributes, and say so as
 // a Linux file system without them would; no signal ever overflows a stack
 // there, so there is no alternate stack to run a handler on.
 #include <signal.h>
