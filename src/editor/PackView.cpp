@@ -320,14 +320,11 @@ bool AskName(const std::string& prompt, std::string& name) {
 // free name when one came first. 0 or the errno.
 int WriteNewLevel(std::string& name, const std::vector<uint8_t>& bytes, uint32_t mode) {
   for (int tries = 0; tries < 100; ++tries) {
-    SafeWrite w{};
-    SafeLook look;
-    look.Mode = mode;
-    std::string path = PathOf(name);
-    int err = SafeWriteOpen(w, path.c_str(), look);
-    if (!err) err = SafeWriteBytes(w, bytes.data(), static_cast<long>(bytes.size()));
-    if (!err) err = SafeWriteCommitNew(w, path.c_str());
-    if (err) SafeWriteDrop(w);
+    WholeFile how;
+    how.NewName = true;
+    how.NewMode = mode;
+    int err =
+        WriteWholeFile(PathOf(name).c_str(), bytes.data(), static_cast<long>(bytes.size()), how);
     if (err != EEXIST) return err;
     name = NextFreeLevelName(Pack.Folder.c_str());
   }
@@ -337,7 +334,7 @@ int WriteNewLevel(std::string& name, const std::vector<uint8_t>& bytes, uint32_t
 void NewLevel(bool copy) {
   std::string name = NextFreeLevelName(Pack.Folder.c_str());
   std::vector<uint8_t> bytes;
-  uint32_t mode = 0644;
+  uint32_t mode = 0666;
   if (copy) {
     if (Pack.Levels.empty()) return;
     const std::string& from = Pack.Levels[Pack.Chosen].Name;

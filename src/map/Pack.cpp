@@ -90,15 +90,8 @@ std::string PackFileText(const std::vector<std::string>& names) {
 
 int WritePackOrder(const char* folder, const std::vector<std::string>& names) {
   std::string path = InFolder(folder, PackFileName), text = PackFileText(names);
-  SafeLook look;
-  look.Mode = 0644;
-  FileStamp stamp;
-  if (StampOf(path.c_str(), stamp) == 0) {
-    look.Mode = stamp.Mode;
-    look.AttributesFrom = path.c_str();
-  }
-  return WriteFileSafely(path.c_str(), reinterpret_cast<const uint8_t*>(text.data()),
-                         static_cast<long>(text.size()), look);
+  return WriteWholeFile(path.c_str(), reinterpret_cast<const uint8_t*>(text.data()),
+                        static_cast<long>(text.size()), WholeFile{});
 }
 
 std::string NextFreeLevelName(const char* folder) {

@@ -18,8 +18,8 @@ int PackLevels(const char* folder, std::vector<std::string>& names);
 // The names as the pack file's lines, each ended by CR LF.
 std::string PackFileText(const std::vector<std::string>& names);
 
-// Writes the pack file of `folder` through the safe writer, with the mode of
-// the one it replaces (0644 for a new one); 0 or the errno.
+// Writes the pack file of `folder` through the one safe writer, with the
+// mode of the one it replaces; 0 or the errno.
 int WritePackOrder(const char* folder, const std::vector<std::string>& names);
 
 // The first of level01.txt, level02.txt, ... (level100.txt after 99) that
