@@ -76,6 +76,15 @@ void Key(int scan) {
   HeadlessKeys({0, scan});
 }
 
+// The names of a folder's levels in the pack's order.
+std::vector<std::string> LevelNames(const char* folder) {
+  std::vector<LevelEntry> levels;
+  EXPECT_EQ(PackLevels(folder, levels), 0);
+  std::vector<std::string> names;
+  for (const LevelEntry& level : levels) names.push_back(level.Name);
+  return names;
+}
+
 std::vector<std::string> SeenNames() {
   std::vector<std::string> names;
   for (const PackLevel& level : PackLevelsSeen()) names.push_back(level.Name);
@@ -114,7 +123,7 @@ TEST_F(PackTest, AClickOpensTheLevelAndAltRightGoesToTheNext) {
   HeadlessType("q");
   EXPECT_EQ(RunPack("pack"), 0);
   EXPECT_EQ(MapFileSystemName(), "pack/level08.txt");
-  EXPECT_EQ(HeadlessTitle, "VURN map maker - pack/level08.txt");
+  EXPECT_EQ(HeadlessTitle, "VURN map maker - pack/level08.txt - 0,0");
 }
 
 TEST_F(PackTest, KeysChooseAndPageAndEnterOpens) {
@@ -358,20 +367,35 @@ TEST_F(PackTest, LevelsComeInTheOrderOfTheirNamesWithNumbersByValue) {
     fs::remove_all("order");
     fs::create_directories("order");
     for (const std::string& name : c.Files) WriteFileBytes("order/" + name, LevelText(1));
-    std::vector<std::string> names;
-    ASSERT_EQ(PackLevels("order", names), 0);
-    EXPECT_EQ(names, c.Order);
+    EXPECT_EQ(LevelNames("order"), c.Order);
   }
-  std::vector<std::string> names;
-  EXPECT_EQ(PackLevels("no-such-folder", names), ENOENT);
+  std::vector<LevelEntry> levels;
+  EXPECT_EQ(PackLevels("no-such-folder", levels), ENOENT);
+}
+
+TEST_F(PackTest, LinksToFilesAreLevelsAndLinksToNothingAreUnreadableOnes) {
+  fs::create_directories("links/sub.txt");
+  WriteFileBytes("links/real.txt", LevelText(1));
+  fs::create_symlink("real.txt", "links/to-real.txt");
+  fs::create_symlink("gone.txt", "links/to-gone.txt");
+  fs::create_symlink("sub.txt", "links/to-folder.txt");
+  ASSERT_EQ(mkfifo("links/fifo.txt", 0600), 0);
+  std::vector<LevelEntry> levels;
+  ASSERT_EQ(PackLevels("links", levels), 0);
+  EXPECT_EQ(levels,
+            (std::vector<LevelEntry>{
+                {"real.txt", ""}, {"to-gone.txt", "a link to no file"}, {"to-real.txt", ""}}));
+  LookAtPack("links");
+  ASSERT_EQ(PackLevelsSeen().size(), 3u);
+  EXPECT_EQ(PackLevelsSeen()[1].Mark, LevelMark::Unreadable);
+  EXPECT_EQ(PackLevelsSeen()[1].Finding, "cannot be read: a link to no file");
+  EXPECT_EQ(PackLevelsSeen()[2].Mark, PackLevelsSeen()[0].Mark);
 }
 
 TEST_F(PackTest, PackFileSetsTheOrderAndMovingWritesIt) {
   MakeLevels("pack", 4);
   WriteFileBytes("pack/pack.txt", "level03.txt\nnone.txt\n\nlevel01.txt\r\nlevel03.txt\n");
-  std::vector<std::string> names;
-  ASSERT_EQ(PackLevels("pack", names), 0);
-  EXPECT_EQ(names,
+  EXPECT_EQ(LevelNames("pack"),
             (std::vector<std::string>{"level03.txt", "level01.txt", "level02.txt", "level04.txt"}));
 
   HeadlessType("\r>>");  // level03.txt two places later

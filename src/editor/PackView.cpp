@@ -13,8 +13,9 @@
 #include "map/MapLint.h"
 #include "map/MapReading.h"
 #include "map/Pack.h"
+#include "os/FileFacts.h"
 #include "os/FilePaths.h"
-#include "os/FolderList.h"
+#include "os/FolderListing.h"
 #include "os/SafeWrite.h"
 #include "os/Trash.h"
 #include "pc/Input.h"
@@ -23,7 +24,6 @@
 #include "pc/TextScreen.h"
 
 namespace {
-constexpr long LevelFileLimit = 1 << 20;  // a map file is under 2,700 bytes
 
 // The page's geometry: tiles of 160 x 106 pixels under a title line, each a
 // picture of 2 x 2 pixels a cell with the level's mark and name below it.
@@ -65,12 +65,17 @@ std::string PathOf(const std::string& name) {
 }
 
 // One level read and checked as vurnmap-lint would.
-PackLevel CheckLevel(const std::string& name, const std::string& path) {
+PackLevel CheckLevel(const LevelEntry& entry, const std::string& path) {
   PackLevel level;
-  level.Name = name;
+  level.Name = entry.Name;
   std::vector<uint8_t> bytes;
   ++Pack.Checks;
-  if (int err = ReadSmallFile(path.c_str(), bytes, LevelFileLimit)) {
+  if (!entry.Problem.empty()) {
+    level.Mark = LevelMark::Unreadable;
+    level.Finding = "cannot be read: " + entry.Problem;
+    return level;
+  }
+  if (int err = ReadLevelFile(path.c_str(), bytes)) {
     level.Mark = LevelMark::Unreadable;
     level.Finding = std::string("cannot be read: ") + ReasonText(err);
     return level;
@@ -100,17 +105,17 @@ int IndexOf(const std::string& name) {
 void Look() {
   std::string chosen =
       Pack.Chosen < static_cast<int>(Pack.Levels.size()) ? Pack.Levels[Pack.Chosen].Name : "";
-  std::vector<std::string> names;
-  Pack.FolderError = PackLevels(Pack.Folder.c_str(), names);
+  std::vector<LevelEntry> entries;
+  Pack.FolderError = PackLevels(Pack.Folder.c_str(), entries);
   std::map<std::string, CachedLevel> seen;
   Pack.Levels.clear();
-  for (const std::string& name : names) {
-    std::string path = PathOf(name);
+  for (const LevelEntry& entry : entries) {
+    std::string path = PathOf(entry.Name);
     FileStamp stamp;
     StampOf(path.c_str(), stamp);
     auto cached = Pack.Cache.find(path);
     if (cached == Pack.Cache.end() || !(cached->second.Stamp == stamp))
-      seen[path] = {stamp, CheckLevel(name, path)};
+      seen[path] = {stamp, CheckLevel(entry, path)};
     else
       seen[path] = cached->second;
     Pack.Levels.push_back(seen[path].Level);
@@ -340,7 +345,7 @@ void NewLevel(bool copy) {
     const std::string& from = Pack.Levels[Pack.Chosen].Name;
     if (!Confirm("Copy " + from + " to " + name + "?")) return Pack.Note.clear();
     FileStamp stamp;
-    int err = ReadSmallFile(PathOf(from).c_str(), bytes, LevelFileLimit);
+    int err = ReadLevelFile(PathOf(from).c_str(), bytes);
     if (!err) err = StampOf(PathOf(from).c_str(), stamp);
     if (err) {
       Pack.Note = from + " cannot be read: " + ReasonText(err) + "; nothing copied";
@@ -641,13 +646,14 @@ bool PackViewFromEditor() {
 void StepLevel(int step) {
   std::string folder, name;
   MapsFolder(folder, name);
-  std::vector<std::string> names;
-  if (name.empty() || PackLevels(folder.c_str(), names) != 0) return;
-  auto at = std::find(names.begin(), names.end(), name);
-  if (at == names.end()) return;
-  long i = (at - names.begin()) + step;
-  if (i < 0 || i >= static_cast<long>(names.size())) return;
-  OpenLevel(LevelPath(folder, names[static_cast<std::size_t>(i)]));
+  std::vector<LevelEntry> levels;
+  if (name.empty() || PackLevels(folder.c_str(), levels) != 0) return;
+  auto at = std::find_if(levels.begin(), levels.end(),
+                         [&](const LevelEntry& level) { return level.Name == name; });
+  if (at == levels.end()) return;
+  long i = (at - levels.begin()) + step;
+  if (i < 0 || i >= static_cast<long>(levels.size())) return;
+  OpenLevel(LevelPath(folder, levels[static_cast<std::size_t>(i)].Name));
 }
 
 void LookAtPack(const std::string& folder) {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "keep/KeepText.h"
 #include "keep/RecoveryFormat.h"
@@ -10,6 +12,7 @@
 #include "keep/StateFolder.h"
 #include "map/MapFile.h"
 #include "os/FilePaths.h"
+#include "os/FolderListing.h"
 #include "os/KeptFiles.h"
 #include "os/Processes.h"
 #include "pc/System.h"
@@ -93,7 +96,7 @@ long WriterOf(const char* name) {
   return *end ? 0 : pid;
 }
 
-void LookAt(const char* name, void*) {
+void LookAt(const char* name) {
   char path[PATH_MAX];
   if (std::snprintf(path, sizeof path, "%s/%s", StateFolder(), name) >= PATH_MAX) return;
   if (EndsWith(name, RecoverySuffix)) {
@@ -109,7 +112,9 @@ void LookAt(const char* name, void*) {
 
 void RescueLeftCopies(const RunIdentity& self) {
   Left.Self = self;
-  ListFolder(StateFolder(), LookAt, nullptr);
+  std::vector<std::string> names;
+  ListFolder(StateFolder(), names);  // a folder that cannot be read holds no copies
+  for (const std::string& name : names) LookAt(name.c_str());
 }
 
 const char* RecoveryNotes() {

@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <set>
 
-#include "os/FolderList.h"
+#include "os/FileFacts.h"
+#include "os/FolderListing.h"
 #include "os/SafeWrite.h"
+#include "os/WholeFileRead.h"
 
 namespace {
-constexpr long PackFileLimit = 1 << 20;
+constexpr long LevelFileLimit = 1 << 20;
 
 // Runs of digits compare by their value, so that level100.txt follows
 // level99.txt; the rest byte by byte, and names equal so are in byte order.
@@ -46,8 +50,7 @@ bool IsLevelName(const std::string& name) {
 std::vector<std::string> PackFileNames(const std::string& folder) {
   std::vector<uint8_t> bytes;
   std::vector<std::string> names;
-  if (ReadSmallFile(InFolder(folder, PackFileName).c_str(), bytes, PackFileLimit) != 0)
-    return names;
+  if (ReadLevelFile(InFolder(folder, PackFileName).c_str(), bytes) != 0) return names;
   std::string line;
   bytes.push_back('\n');
   for (uint8_t b : bytes) {
@@ -68,17 +71,43 @@ std::string InFolder(const std::string& folder, const std::string& name) {
   return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-int PackLevels(const char* folder, std::vector<std::string>& names) {
+int ReadLevelFile(const char* path, std::vector<uint8_t>& bytes) {
+  WholeFileRead read = ReadWholeFileAt(path, true, LevelFileLimit, bytes);
+  int err = read.Error ? read.Error : read.NotRegular ? EISDIR : read.TooLarge ? EFBIG : 0;
+  if (err) bytes.clear();
+  return err;
+}
+
+int PackLevels(const char* folder, std::vector<LevelEntry>& levels) {
   std::vector<std::string> all;
-  names.clear();
-  if (int err = ListRegularFiles(folder, all)) return err;
-  std::erase_if(all, [](const std::string& name) { return !IsLevelName(name); });
-  std::sort(all.begin(), all.end(), NameBefore);
-  std::set<std::string> present(all.begin(), all.end()), placed;
+  levels.clear();
+  if (int err = ListFolder(folder, all)) return err;
+  std::vector<LevelEntry> found;
+  for (std::string& name : all) {
+    if (!IsLevelName(name)) continue;
+    std::string path = InFolder(folder, name);
+    FileIdentity id;
+    if (IdentityOfPath(path.c_str(), id)) {
+      if (id.Kind == FileKind::Regular) found.push_back({std::move(name), ""});
+    } else if (int err = errno; IsSymbolicLink(path.c_str())) {
+      found.push_back({std::move(name),
+                       err == ENOENT
+                           ? "a link to no file"
+                           : std::string("a link that cannot be followed: ") + std::strerror(err)});
+    }
+  }
+  std::sort(found.begin(), found.end(),
+            [](const LevelEntry& a, const LevelEntry& b) { return NameBefore(a.Name, b.Name); });
+  std::map<std::string, std::size_t> at;
+  for (std::size_t i = 0; i < found.size(); ++i) at.emplace(found[i].Name, i);
+  std::vector<bool> placed(found.size());
   for (const std::string& name : PackFileNames(folder))
-    if (present.count(name) && placed.insert(name).second) names.push_back(name);
-  for (const std::string& name : all)
-    if (!placed.count(name)) names.push_back(name);
+    if (auto it = at.find(name); it != at.end() && !placed[it->second]) {
+      placed[it->second] = true;
+      levels.push_back(found[it->second]);
+    }
+  for (std::size_t i = 0; i < found.size(); ++i)
+    if (!placed[i]) levels.push_back(std::move(found[i]));
   return 0;
 }
 
@@ -96,7 +125,7 @@ int WritePackOrder(const char* folder, const std::vector<std::string>& names) {
 
 std::string NextFreeLevelName(const char* folder) {
   std::vector<std::string> all;
-  ListRegularFiles(folder, all);
+  ListFolder(folder, all);
   std::set<std::string> taken(all.begin(), all.end());
   for (int n = 1;; ++n) {
     char name[32];

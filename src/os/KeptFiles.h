@@ -1,5 +1,5 @@
 // The files that keeping the work needs beyond the safe writer: the private
-// state folder, its listing, reading a copy whole, claiming and removing one,
+// state folder, reading a copy whole, claiming and removing one,
 // and the look of a map file that a rescue copy takes.
 #pragma once
 #include <climits>
@@ -12,10 +12,6 @@
 // others. 0, the errno of the failed step, or NotOwnFolder.
 constexpr int NotOwnFolder = -1;
 int MakePrivateFolder(char (&path)[PATH_MAX]);
-
-// Calls `each` with the name of every entry of the folder but "." and "..",
-// in the system's order. False when the folder cannot be read.
-bool ListFolder(const char* folder, void (*each)(const char* name, void* context), void* context);
 
 // Reads up to `limit` bytes of a file into `bytes`, without following a
 // link: 0 and the size read, or the errno of the open.

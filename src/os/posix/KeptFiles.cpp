@@ -1,6 +1,5 @@
 #include "os/KeptFiles.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,17 +18,6 @@ int MakePrivateFolder(char (&path)[PATH_MAX]) {
   if (stat(path, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return NotOwnFolder;
   if ((st.st_mode & 077) != 0) chmod(path, 0700);
   return 0;
-}
-
-bool ListFolder(const char* folder, void (*each)(const char* name, void* context), void* context) {
-  DIR* dir = opendir(folder);
-  if (!dir) return false;
-  while (dirent* entry = readdir(dir)) {
-    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    each(entry->d_name, context);
-  }
-  closedir(dir);
-  return true;
 }
 
 int ReadWholeFile(const char* path, uint8_t* bytes, long limit, long& size) {
