@@ -151,6 +151,42 @@ TEST_F(PackTest, KeysChooseAndPageAndEnterOpens) {
   }
 }
 
+// The wheel as PgUp and PgDn, wherever the pointer is; the keys and the
+// wheel go on from each other's place.
+TEST_F(PackTest, TheWheelPagesAsPgUpAndPgDn) {
+  MakeLevels("pack", 40);
+  constexpr int Up = -1, Down = 1;
+  struct Case {
+    std::vector<int> Steps;  // wheel turns, or scan codes (above 1)
+    std::string Opened;
+  } cases[] = {
+      {{Down}, "level17.txt"},
+      {{Down, Down, Down, Down}, "level33.txt"},  // nothing beyond the last page
+      {{Down, Up}, "level01.txt"},
+      {{Up}, "level01.txt"},
+      {{ScanRight, ScanDown, Down}, "level22.txt"},
+      {{Down, ScanPageDown, Up, ScanRight}, "level18.txt"},
+  };
+  for (const Case& c : cases) {
+    ResetProgram();
+    HeadlessType("\r");
+    int at = 0;
+    for (int step : c.Steps) {
+      if (step > 1) {
+        Key(step);
+        continue;
+      }
+      // Over a level, over the gap below the pictures, off the picture.
+      int x = at % 3 == 0 ? TileX(5) : at % 3 == 1 ? 320 : -20, y = at % 3 == 1 ? 470 : TileY(5);
+      ++at;
+      HeadlessPointer(step == Down ? InputKind::WheelDown : InputKind::WheelUp, x, y);
+    }
+    HeadlessType("\rq");
+    EXPECT_EQ(RunPack("pack"), 0);
+    EXPECT_EQ(MapFileSystemName(), "pack/" + c.Opened) << testing::PrintToString(c.Steps);
+  }
+}
+
 TEST_F(PackTest, AtTheEndsOfThePackTheLevelKeysDoNothing) {
   MakeLevels("pack", 3);
   WriteFileBytes("alone.map", LevelText(9));

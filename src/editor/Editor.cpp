@@ -235,6 +235,8 @@ void EditLoop() {
     // NextInput waits for the key (or pointer event) itself; nothing happens
     // between codes, so this is the same as polling KeyAvailable first.
     InputEvent input = NextInput();
+    // The wheel pages the pack view only; here it is no input at all.
+    if (input.Kind == InputKind::WheelUp || input.Kind == InputKind::WheelDown) continue;
     if (input.Kind == InputKind::Key) {
       // A key takes a shape's preview away first; Esc does only that.
       if (Previewing()) EndDrag();

@@ -469,6 +469,15 @@ void Choose(int i) {
   if (count > 0) Pack.Chosen = std::clamp(i, 0, count - 1);
 }
 
+// A page earlier or later, as PgUp and PgDn: the same place on that page,
+// the last level on the last page; nothing beyond the last page.
+void Page(int step) {
+  int count = static_cast<int>(Pack.Levels.size());
+  if (step < 0) Choose(Pack.Chosen - PackPageSize);
+  if (step > 0 && Pack.Chosen / PackPageSize < (count - 1) / PackPageSize)
+    Choose(Pack.Chosen + PackPageSize);
+}
+
 void ShowPackTitle() {
   std::string title = std::string(ProgramTitle) + " - " + Pack.Folder + "/";
   if (Pack.MapOpen && MapEdited()) title += " (" + Pack.Current + " *)";
@@ -523,6 +532,8 @@ PackEnd RunPackView(const std::string& folder, std::string_view current, bool ma
       if (input.Kind == InputKind::LeftPress) {
         Pack.Pressed = at;
         if (at >= 0) Choose(at);
+      } else if (input.Kind == InputKind::WheelUp || input.Kind == InputKind::WheelDown) {
+        Page(input.Kind == InputKind::WheelDown ? 1 : -1);
       } else if (input.Kind == InputKind::LeftRelease) {
         bool click = at >= 0 && at == Pack.Pressed;
         Pack.Pressed = -1;
@@ -549,11 +560,10 @@ PackEnd RunPackView(const std::string& folder, std::string_view current, bool ma
         if (Pack.Chosen + PackColumns < count) Choose(Pack.Chosen + PackColumns);
         break;
       case 256 + ScanPageUp:
-        Choose(Pack.Chosen - PackPageSize);
+        Page(-1);
         break;
       case 256 + ScanPageDown:
-        if (Pack.Chosen / PackPageSize < (count - 1) / PackPageSize)
-          Choose(Pack.Chosen + PackPageSize);
+        Page(1);
         break;
       case 256 + ScanHome:
         Choose(0);

@@ -207,6 +207,20 @@
       }
     }
   });
+  // The wheel: a step each notch (100 pixels of a finer wheel or a pad's
+  // scrolling), as the pack view pages by it; the page itself never scrolls.
+  let wheelRest = 0;
+  stage.addEventListener('wheel', (e) => {
+    e.preventDefault();
+    if (!test.running || !cover.hidden) return;
+    const [x, y] = framePoint(e);
+    wheelRest += e.deltaMode === 0 ? e.deltaY : e.deltaMode === 1 ? e.deltaY * 100 / 3 : e.deltaY * 100;
+    for (let steps = 0; Math.abs(wheelRest) >= 100 && steps < 16; ++steps) {
+      queue({ type: 2, kind: wheelRest > 0 ? 9 : 8, x, y, mods: pointerMods(e, 0) });
+      wheelRest -= Math.sign(wheelRest) * 100;
+    }
+    if (Math.abs(wheelRest) >= 100) wheelRest = 0;
+  }, { passive: false });
   window.addEventListener('mouseup', (e) => {
     if (!(e.button in Kinds) || !held[e.button]) return;
     held[e.button] = false;
