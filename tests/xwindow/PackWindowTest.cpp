@@ -65,6 +65,8 @@ TEST_F(PackWindowTest, TwentyLevelsEditedCopiedMovedDeletedAndTakenBack) {
   Actions done;
   const Key escape{XK_Escape, {27}};
   ASSERT_NO_FATAL_FAILURE(Step(done, {Typed(Type("\r"))}, "the banner's Enter"));
+  ASSERT_NO_FATAL_FAILURE(Step(done, {Wheel(300, 200, true)}, "the wheel: the second page"));
+  ASSERT_NO_FATAL_FAILURE(Step(done, {Wheel(300, 200, false)}, "the wheel: the first page"));
   ASSERT_NO_FATAL_FAILURE(Step(done, ClickLevel(6), "the click on level 7"));
   ASSERT_NO_FATAL_FAILURE(Step(done, {Typed(Type("2 "))}, "the edit of level 7"));
   ASSERT_NO_FATAL_FAILURE(Step(done, {AltKey("alt+Right", NextLevelCode)}, "the question"));

@@ -65,6 +65,11 @@ inline Actions Click(int x, int y, const Scaled& s = {}) {
 inline Action RightClick(int x, int y, const Scaled& s = {}) {
   return MoveTo(x, y, false, {"click", "3"}, InputKind::RightPress, s.Frame(x, y));
 }
+// One notch of the wheel (X's buttons 4 and 5) with the pointer at (x, y).
+inline Action Wheel(int x, int y, bool down, const Scaled& s = {}) {
+  return MoveTo(x, y, false, {"click", down ? "5" : "4"},
+                down ? InputKind::WheelDown : InputKind::WheelUp, s.Frame(x, y));
+}
 // The middle button, as the left one above.
 inline Action MiddleDown(int x, int y) {
   Action a = MoveTo(x, y, false, {"mousedown", "2"}, InputKind::MiddlePress, {x, y});
