@@ -62,7 +62,8 @@ set(VURN_OS_posix
   posix/Trash.cpp
   posix/WholeFileRead.cpp
   posix/WorkFolder.cpp)
-set(VURN_OS_web ${VURN_OS_posix} web/Missing.cpp web/Renames.cpp)
+set(VURN_OS_web ${VURN_OS_posix} web/Missing.cpp web/Renames.cpp web/Trash.cpp)
+list(REMOVE_ITEM VURN_OS_web posix/Trash.cpp)
 list(APPEND VURN_OS_posix posix/Renames.cpp)
 if(EMSCRIPTEN)
   set(VURN_OS web)

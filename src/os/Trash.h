@@ -1,7 +1,8 @@
 // The desktop's trash: a file moved there can be put back. On Linux the
 // freedesktop.org trash (the home trash under $XDG_DATA_HOME/Trash, or the
 // .Trash-UID folder at the top of the file's own file system), each file
-// with its .trashinfo saying where it came from and when.
+// with its .trashinfo saying where it came from and when; in the page, the
+// browser's store (os/web/Trash.cpp).
 #pragma once
 #include <climits>
 
