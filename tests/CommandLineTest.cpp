@@ -342,6 +342,23 @@ TEST_P(ProgramOptions, TheManualPageSaysWhereBugsGoAndWhoHoldsTheCopyright) {
             std::string::npos);
 }
 
+// Each program takes a folder for its levels: its usage line and its
+// manual page's synopsis name the operand, and both say that pack.txt
+// orders the folder.
+TEST_P(ProgramOptions, AFolderIsInTheUsageAndTheSynopsisAndPackTxtInBoth) {
+  const Program& p = GetParam();
+  if (p.Path.empty()) GTEST_SKIP() << p.Name << " is not built here";
+  ChildEnd help = RunProgramWith({"--help"}, {}, p.Path);
+  ASSERT_EQ(help.ExitCode, 0);
+  std::string usage = help.Stdout.substr(0, help.Stdout.find('\n'));
+  EXPECT_NE(usage.find("FOLDER"), std::string::npos) << usage;
+  EXPECT_NE(help.Stdout.find("pack.txt"), std::string::npos) << help.Stdout;
+  std::string page = ManualPage(p.Name);
+  EXPECT_NE(ManualSection(page, "SYNOPSIS").find("FOLDER"), std::string::npos)
+      << ManualSection(page, "SYNOPSIS");
+  EXPECT_NE(page.find(".B pack.txt"), std::string::npos) << "the manual page of " << p.Name;
+}
+
 TEST_P(ProgramOptions, AUsageErrorIsOneLineOnStandardErrorAndExitCode2) {
   const Program& p = GetParam();
   if (p.Path.empty()) GTEST_SKIP() << p.Name << " is not built here";
