@@ -19,10 +19,10 @@ endforeach()
 
 # The stop, the number rule, the I/O error number and the end hooks.
 add_library(vurn_runtime STATIC
+  ${VURN_SOURCE_ROOT}/src/runtime/NameText.cpp
   ${VURN_SOURCE_ROOT}/src/runtime/NumberRule.cpp
   ${VURN_SOURCE_ROOT}/src/runtime/Process.cpp
-  ${VURN_SOURCE_ROOT}/src/runtime/RunError.cpp
-  ${VURN_SOURCE_ROOT}/src/runtime/TextNames.cpp)
+  ${VURN_SOURCE_ROOT}/src/runtime/RunError.cpp)
 target_include_directories(vurn_runtime PUBLIC ${VURN_ROOT_runtime})
 
 # The emulated PC: graphics surface, text console, keyboard buffer, frame,

@@ -253,6 +253,7 @@ void EditLoop() {
 void ResetProgram() {
   // runtime
   ResetEndHooks();
+  ResetEndLines();
   ResetStopCause();
   IoError = 0;
   // platform

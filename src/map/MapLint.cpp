@@ -8,8 +8,8 @@
 #include "map/MapFile.h"
 #include "map/MapModel.h"
 #include "map/MapReading.h"
+#include "runtime/NameText.h"
 #include "runtime/NumberRule.h"
-#include "runtime/TextNames.h"
 
 const char ReachabilityNote[] =
     "assuming the game's moves: up, down, left or right onto any cell but a block";

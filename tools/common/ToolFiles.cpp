@@ -21,7 +21,7 @@ std::string ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, 
       ReadWholeFileAt(path == "-" ? nullptr : path.c_str(), regularOnly, ToolFileLimit, bytes);
   if (read.Error) return Cause(read.Error);
   if (read.NotRegular) return "no regular file (it changed after the folder was read)";
-  if (read.TooLarge) return "larger than 1 MiB, so no map file";
+  if (read.TooLarge) return MapTooLargeCause;
   return "";
 }
 

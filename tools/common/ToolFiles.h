@@ -11,11 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "map/MapFile.h"
 #include "os/FileFacts.h"
-#include "runtime/TextNames.h"  // NameForText
+#include "runtime/NameText.h"  // NameForText
 
-// Map files are about 2,650 bytes; anything beyond this is no map file.
-constexpr long ToolFileLimit = 1 << 20;
+// The editor's own limit: anything beyond it is no map file.
+constexpr long ToolFileLimit = MapFileSizeLimit;
 
 // Reads the file (standard input for "-") into `bytes`; returns an empty
 // text, or the cause of the failure ("No such file or directory"). With

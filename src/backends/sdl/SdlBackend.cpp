@@ -329,6 +329,10 @@ void WriteStandardError(const char* bytes, std::size_t size) {
   }
 }
 
+bool StopsShowOnScreen() {
+  return Settings.ShowStops;
+}
+
 void ShowStopOnScreen(std::string_view message, std::string_view cause) {
   if (Settings.ShowStops) ShowStopMessage(message, cause);
 }
