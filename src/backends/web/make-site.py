@@ -9,6 +9,7 @@ is named after the files it keeps (so a new release replaces it).
 import hashlib
 import json
 import os
+import re
 import shutil
 import struct
 import sys
@@ -60,8 +61,19 @@ def lean_script(text):
     return '\n'.join(line for line in lines if line and not line.startswith('//')) + '\n'
 
 
+def check_system_calls(script):
+    """Refuses a module whose script left a system call of the C library to
+    Emscripten's empty stand-in, which would report success for every call:
+    each one the program makes belongs to the page's folder (library.js)."""
+    with open(script) as f:
+        empty = re.findall(r'function (___syscall_\w+|_fd_\w+)\([^)]*\)\{\}', f.read())
+    if empty:
+        sys.exit('make-site.py: the page\'s folder lacks %s (library.js)' % ', '.join(empty))
+
+
 def main():
     site, sources, module, sample, version = sys.argv[1:6]
+    check_system_calls(os.path.join(module, 'vurnmap.js'))
     if os.path.isdir(site):
         shutil.rmtree(site)
     os.makedirs(site)
