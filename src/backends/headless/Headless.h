@@ -44,8 +44,8 @@ struct HeadlessState {
   std::string Title = ProgramTitle;  // the window title shown last
   WindowSettings Window;             // what OpenPlatform was given
   // How much of HeadlessStderr holds what the program wrote to standard
-  // error. A plain count, as before the struct: the end hooks that a signal
-  // runs write there, never while a reset runs.
+  // error. A plain count: the end hooks, which a signal may run, append
+  // there, and never while a reset runs.
   std::size_t StderrLength = 0;
   // Called each time the program begins to wait for a file descriptor, so
   // that a test can end it from outside exactly then; null for none.
