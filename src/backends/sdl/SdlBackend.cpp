@@ -236,6 +236,7 @@ void HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL:
       if (TakePointerEvent(e)) Window.KeyArrived = true;
       break;
     case SDL_QUIT:
@@ -297,9 +298,8 @@ void OpenPlatform(const WindowSettings& settings) {
   if (!OpenPresent(Window.Handle)) CannotOpenWindow();
   WatchDisplay();
 
-  // The wheel is of no use, and the pointer's motion only while the left
-  // or middle button drags; their events would only wake the waits.
-  SDL_EventState(SDL_MOUSEWHEEL, SDL_IGNORE);
+  // The pointer's motion is of use only while the left or middle button
+  // drags (SdlPointer.cpp); the wheel pages the pack view.
   StartPointer();
   SDL_StartTextInput();
   int errors = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
