@@ -1,5 +1,5 @@
 // The files that keeping the work needs beyond the safe writer: the private
-// state folder, its listing, reading a copy whole, claiming and removing one,
+// state folder, reading a copy whole, claiming and removing one,
 // and the look of a map file that a rescue copy takes.
 #pragma once
 #include <climits>

@@ -20,3 +20,9 @@ std::size_t AppendShownName(char* out, std::size_t limit, std::size_t length,
   out[length] = '\0';
   return length;
 }
+
+std::string NameForText(std::string_view name) {
+  std::string out(name.size() * 4 + 1, '\0');
+  out.resize(AppendShownName(out.data(), out.size(), 0, name));
+  return out;
+}

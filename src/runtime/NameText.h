@@ -3,6 +3,7 @@
 // of a notice, on standard error or on the screen.
 #pragma once
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // Appends the shown name to `out` (of `limit` bytes) from `length` on, as
@@ -10,3 +11,6 @@
 // signal handler.
 std::size_t AppendShownName(char* out, std::size_t limit, std::size_t length,
                             std::string_view name);
+
+// The shown name as a string, for the tools and the lint's findings.
+std::string NameForText(std::string_view name);
