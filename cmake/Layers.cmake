@@ -19,6 +19,8 @@ endforeach()
 
 # The stop, the number rule, the I/O error number and the end hooks.
 add_library(vurn_runtime STATIC
+  ${VURN_SOURCE_ROOT}/src/runtime/BoundedText.cpp
+  ${VURN_SOURCE_ROOT}/src/runtime/CommandLine.cpp
   ${VURN_SOURCE_ROOT}/src/runtime/NumberRule.cpp
   ${VURN_SOURCE_ROOT}/src/runtime/Process.cpp
   ${VURN_SOURCE_ROOT}/src/runtime/RunError.cpp)
@@ -55,7 +57,8 @@ set(VURN_OS_posix
   posix/Processes.cpp
   posix/SafeWrite.cpp
   posix/SaveWay.cpp
-  posix/Signals.cpp)
+  posix/Signals.cpp
+  posix/Streams.cpp)
 set(VURN_OS_web ${VURN_OS_posix} web/Missing.cpp web/Renames.cpp)
 list(APPEND VURN_OS_posix posix/Renames.cpp)
 if(EMSCRIPTEN)

@@ -1,0 +1,38 @@
+// Text put together in a buffer of the caller's, NUL-terminated and cut
+// where it does not fit, without the formatted-output functions or the
+// heap: names and messages are also made in signal handlers.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct BoundedText {
+  char* Out;
+  std::size_t Limit;  // bytes of Out, the NUL included
+  std::size_t Length = 0;
+  bool Whole = true;  // false once something did not fit
+
+  // Starts `out` as an empty text.
+  BoundedText(char* out, std::size_t limit) : Out(out), Limit(limit) {
+    if (Limit > 0) Out[0] = '\0';
+  }
+
+  void Add(const char* s, std::size_t n);
+  void Add(std::string_view s) { Add(s.data(), s.size()); }
+  void Add(const char* s);
+  void Add(char c) { Add(&c, 1); }
+  void Number(unsigned long long value);
+  void SignedNumber(long long value);
+  // Each byte of `bytes` for which `shown` is false as `lead` and two
+  // upper-case hexadecimal digits (\x1B, or %0A with lead "%").
+  void AddEscaped(std::string_view bytes, bool (*shown)(unsigned char),
+                  std::string_view lead = "\\x");
+  std::string_view View() const { return {Out, Length}; }
+};
+
+// A byte a terminal shows as it is: neither a control code nor DEL.
+bool PrintableByte(unsigned char c);
+
+// `bytes` with each byte for which `shown` is false as \xNN.
+std::string EscapedText(std::string_view bytes, bool (*shown)(unsigned char) = PrintableByte);
