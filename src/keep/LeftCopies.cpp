@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "keep/KeepText.h"
 #include "keep/RecoveryFormat.h"
 #include "keep/RescueCopy.h"
 #include "keep/StateFolder.h"
@@ -13,6 +12,7 @@
 #include "os/KeptFiles.h"
 #include "os/Processes.h"
 #include "pc/System.h"
+#include "runtime/BoundedText.h"
 
 namespace {
 constexpr long CopyLimit = 3 * PATH_MAX + 256 + MapFileMaxSize;
@@ -29,7 +29,7 @@ LeftCopiesState Left;
 // A line of the start's, also kept for the screen.
 void Note(const char* text) {
   WriteStandardError(text, std::strlen(text));
-  KeepText notes{Left.Notes + Left.NotesLength, sizeof Left.Notes - Left.NotesLength};
+  BoundedText notes{Left.Notes + Left.NotesLength, sizeof Left.Notes - Left.NotesLength};
   notes.Add(text);
   Left.NotesLength += notes.Length;
 }

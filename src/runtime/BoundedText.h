@@ -13,9 +13,11 @@ struct BoundedText {
   std::size_t Length = 0;
   bool Whole = true;  // false once something did not fit
 
-  // Starts `out` as an empty text.
-  BoundedText(char* out, std::size_t limit) : Out(out), Limit(limit) {
-    if (Limit > 0) Out[0] = '\0';
+  // Starts `out` as an empty text, or goes on after its first `length`
+  // bytes.
+  BoundedText(char* out, std::size_t limit, std::size_t length = 0)
+      : Out(out), Limit(limit), Length(length) {
+    if (Length < Limit) Out[Length] = '\0';
   }
 
   void Add(const char* s, std::size_t n);
