@@ -33,21 +33,6 @@ std::string ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) 
   return cause;
 }
 
-std::string NameForText(std::string_view name) {
-  static const char Hex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : name) {
-    if (c < 32 || c == 127) {
-      out += "\\x";
-      out += Hex[c >> 4];
-      out += Hex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 int FinishStandardOutput(const char* program, int code, int failure) {
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return code;
   std::fprintf(stderr, "%s: standard output: %s\n", program, std::strerror(errno));

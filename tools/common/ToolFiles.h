@@ -20,10 +20,6 @@ constexpr long ToolFileLimit = 1 << 20;
 // text, or the cause of the failure ("No such file or directory").
 std::string ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
 
-// A file name as a line of text shows it: control bytes (a newline among
-// them) as \xNN, every other byte as it is.
-std::string NameForText(std::string_view name);
-
 // The exit code after standard output took everything: `code`, or
 // `failure` with a line on standard error naming the cause.
 int FinishStandardOutput(const char* program, int code, int failure);

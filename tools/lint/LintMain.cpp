@@ -14,6 +14,8 @@
 
 #include "common/ToolFiles.h"
 #include "lint/MapLint.h"
+#include "runtime/BoundedText.h"
+#include "runtime/CommandLine.h"
 
 namespace {
 const char Usage[] =
@@ -39,7 +41,6 @@ const char Usage[] =
     "Exit status: 0 nothing found, 1 findings, 2 a file could not be read or the\n"
     "command line is wrong.\n";
 
-constexpr int UsageError = 2;
 constexpr int DefaultMaxFindings = 20;  // a screenful with the lines around it
 
 void Complain(const std::string& text) {
@@ -47,8 +48,7 @@ void Complain(const std::string& text) {
 }
 
 [[noreturn]] void WrongCommandLine(const std::string& text) {
-  Complain(text + "; try 'vurnmap-lint --help'");
-  std::exit(UsageError);
+  EndOnWrongCommandLine("vurnmap-lint", text);
 }
 
 struct Tally {
@@ -68,7 +68,7 @@ void LintFile(Run& run, const std::string& file, Tally& tally) {
   std::string cause = ReadWholeFile(file, bytes);
   ++tally.Files;
   if (!cause.empty()) {
-    Complain(NameForText(shown) + ": " + cause);
+    Complain(EscapedText(shown) + ": " + cause);
     if (run.Json) std::fputs(ReadErrorAsJson(shown, cause).c_str(), stdout);
     ++tally.FilesWithErrors;
     run.Code = 2;
@@ -112,7 +112,7 @@ void LintFolder(Run& run, const std::string& folder) {
   std::vector<std::string> files;
   std::string cause;
   if (!MapFilesIn(folder, files, cause)) {
-    Complain(NameForText(folder) + ": " + cause);
+    Complain(EscapedText(folder) + ": " + cause);
     if (run.Json) std::fputs(ReadErrorAsJson(folder, cause).c_str(), stdout);
     run.Code = 2;
     return;
@@ -124,7 +124,7 @@ void LintFolder(Run& run, const std::string& folder) {
         FolderSummaryAsJson(folder, tally.Files, tally.Findings, tally.FilesWithErrors);
     std::fputs(out.c_str(), stdout);
   } else {
-    std::printf("%s: %d %s, %d %s, %d %s with errors\n", NameForText(folder).c_str(), tally.Files,
+    std::printf("%s: %d %s, %d %s, %d %s with errors\n", EscapedText(folder).c_str(), tally.Files,
                 tally.Files == 1 ? "file" : "files", tally.Findings,
                 tally.Findings == 1 ? "finding" : "findings", tally.FilesWithErrors,
                 tally.FilesWithErrors == 1 ? "file" : "files");

@@ -21,6 +21,8 @@
 #include "map/MapModel.h"
 #include "pc/Backend.h"
 #include "pc/Surface.h"
+#include "runtime/BoundedText.h"
+#include "runtime/CommandLine.h"
 
 namespace {
 const char Usage[] =
@@ -46,7 +48,6 @@ const char Usage[] =
     "(the other maps are still drawn); 2 for a wrong command line.\n";
 
 constexpr int MaxScale = 16;
-constexpr int UsageError = 2;
 constexpr int SheetOption = 256;  // --sheet has no short form
 
 // A sheet's tile: the map's cells (and the bottom row of their squares),
@@ -65,8 +66,7 @@ void Complain(const std::string& text) {
 }
 
 [[noreturn]] void WrongCommandLine(const std::string& text) {
-  Complain(text + "; try 'vurnmap-render --help'");
-  std::exit(UsageError);
+  EndOnWrongCommandLine("vurnmap-render", text);
 }
 
 // A whole decimal number from min to max, nothing else.
@@ -158,7 +158,7 @@ void DrawAsLoaded(const Options& o) {
 }
 
 std::string Shown(const std::string& map) {
-  return map == "-" ? "standard input" : NameForText(map);
+  return map == "-" ? "standard input" : EscapedText(map);
 }
 
 // Reads and decodes one map into the editor's state; false after a
@@ -204,7 +204,7 @@ struct Inputs {
 
 // Writes the picture to `out` after the checks; false after a complaint.
 bool WritePicture(const Inputs& inputs, const std::string& out, const Picture& picture, int scale) {
-  std::string shownOut = out == "-" ? "standard output" : NameForText(out);
+  std::string shownOut = out == "-" ? "standard output" : EscapedText(out);
   if (const std::string* map = inputs.ReplacedBy(out)) {
     Complain(shownOut + ": is the map " + Shown(*map) + " itself; name another picture");
     return false;
@@ -232,7 +232,7 @@ int RenderEach(const Options& o, const std::vector<std::string>& maps) {
     bool taken = false;
     for (size_t i = 0; i < outs.size() && !taken; ++i) {
       if (!SameOutput(outs[i], out)) continue;
-      Complain(Shown(map) + ": its picture " + NameForText(out) + " would replace that of " +
+      Complain(Shown(map) + ": its picture " + EscapedText(out) + " would replace that of " +
                Shown(maps[i]) + "; draw it alone with -o");
       taken = true;
     }
@@ -268,7 +268,7 @@ int RenderSheet(const Options& o, const std::vector<std::string>& maps) {
   long height = static_cast<long>(rows) * (TileHeight + TileGap) - TileGap;
   if (width * height > SheetAreaLimit || width * o.Scale > SheetSideLimit ||
       height * o.Scale > SheetSideLimit) {
-    Complain(NameForText(o.Sheet) + ": a sheet of " + std::to_string(count) + " maps would be " +
+    Complain(EscapedText(o.Sheet) + ": a sheet of " + std::to_string(count) + " maps would be " +
              std::to_string(width * o.Scale) + " x " + std::to_string(height * o.Scale) +
              " pixels; give fewer maps or a smaller --scale");
     return 1;
@@ -292,7 +292,7 @@ int RenderSheet(const Options& o, const std::vector<std::string>& maps) {
     ++drawn;
   }
   if (drawn == 0) {
-    Complain(NameForText(o.Sheet) + ": no map could be drawn, so no sheet is written");
+    Complain(EscapedText(o.Sheet) + ": no map could be drawn, so no sheet is written");
     return 1;
   }
   // The tiles of the maps that failed are left out, the grid kept.
