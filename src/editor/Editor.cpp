@@ -36,23 +36,27 @@ void ShowMapTitle() {
 }
 
 namespace {
-// The corner that the tools' keys draw to the cursor from; -1 until marked.
-int16_t MarkX = -1, MarkY = -1;
+// The key loop's own state: the corner that the tools' keys draw to the
+// cursor from, -1 until marked.
+struct KeyLoopState {
+  int16_t MarkX = -1, MarkY = -1;
+};
+KeyLoopState Loop;
 
 // A tool's key: the cells between the mark and the cursor (or at the cursor)
 // as one stroke, the box left on the cursor.
 void KeyShape(Shape shape) {
   bool fromMark = shape != Shape::Fill && shape != Shape::Stamp;
-  if (fromMark && MarkX < 0) return;
+  if (fromMark && Loop.MarkX < 0) return;
   if (shape == Shape::Stamp && Stamp.Width == 0) return;
-  PlanShape(shape, MarkX, MarkY, CursorX, CursorY, BrushCodes[Brush]);
+  PlanShape(shape, Loop.MarkX, Loop.MarkY, CursorX, CursorY, BrushCodes[Brush]);
   ApplyPlan(CursorX, CursorY);
 }
 
 void TakeToolCode(uint8_t code) {
   switch (code) {
     case MarkCode:
-      MarkX = CursorX, MarkY = CursorY;
+      Loop.MarkX = CursorX, Loop.MarkY = CursorY;
       break;
     case LineCode:
       KeyShape(Shape::Line);
@@ -71,7 +75,7 @@ void TakeToolCode(uint8_t code) {
       break;
     case CopyCode:
     case CutCode:
-      if (MarkX >= 0) CopyToStamp(MarkX, MarkY, CursorX, CursorY, code == CutCode);
+      if (Loop.MarkX >= 0) CopyToStamp(Loop.MarkX, Loop.MarkY, CursorX, CursorY, code == CutCode);
       break;
     case FlipLeftRightCode:
       FlipStamp(true, false);
@@ -194,7 +198,7 @@ void EditLoop() {
   bool ContinuousPaint = false;
   ClearUndo();
   EndDrag();
-  MarkX = MarkY = -1;
+  Loop = {};
   do {
     // NextInput waits for the key (or pointer event) itself; nothing happens
     // between codes, so this is the same as polling KeyAvailable first.
@@ -212,25 +216,30 @@ void EditLoop() {
   } while (!QuitRequested);
 }
 
+// Each module's reset puts all of its state back as at start; the layers
+// from the lowest up.
 void ResetProgram() {
   // runtime
   ResetEndHooks();
   ResetStopCause();
   IoError = 0;
-  // platform
+  // pc
   ResetKeyboard();
   ResetTextScreen();
   ResetSurface();
+  // os
   ResetFiles();
+  // the backend
   BackendReset();
   // map
   ResetMapModel();
   // keep
   ResetKeeping();
   // editor
-  SetUndoStepLimit(UndoStepLimit);  // and no history
+  ResetUndo();
   ResetPointer();
   ResetTools();
+  Loop = {};
 }
 
 void ProgramMain(std::string_view mapFile, MapStart start) {
