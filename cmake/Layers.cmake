@@ -49,16 +49,20 @@ target_link_libraries(vurn_pc PUBLIC vurn_runtime)
 set(VURN_OS_posix
   posix/FileCalls.cpp
   posix/FileErrors.cpp
+  posix/FileFacts.cpp
   posix/FileReading.cpp
   posix/FileSaving.cpp
   posix/FileState.cpp
+  posix/FolderListing.cpp
   posix/Folders.cpp
   posix/KeptFiles.cpp
   posix/Processes.cpp
   posix/SafeWrite.cpp
   posix/SaveWay.cpp
   posix/Signals.cpp
-  posix/Streams.cpp)
+  posix/Streams.cpp
+  posix/WholeFileRead.cpp
+  posix/WorkFolder.cpp)
 set(VURN_OS_web ${VURN_OS_posix} web/Missing.cpp web/Renames.cpp)
 list(APPEND VURN_OS_posix posix/Renames.cpp)
 if(EMSCRIPTEN)

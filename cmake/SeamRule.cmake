@@ -4,11 +4,7 @@
 # Files still being moved behind the seam; each comes off once it is clean.
 set(VURN_SEAM_PENDING
   src/editor/LevelFolder.cpp
-  src/editor/main.cpp
-  tools/common/ToolFiles.cpp
-  tools/common/ToolFiles.h
-  tools/lint/LintMain.cpp
-  tools/render/RenderMain.cpp)
+  src/editor/main.cpp)
 file(GLOB_RECURSE VURN_SEAM_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.h
      ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/tools/*.h ${CMAKE_SOURCE_DIR}/tools/*.cpp)
 add_custom_command(

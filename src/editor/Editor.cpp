@@ -9,12 +9,14 @@
 #include "keep/Keeping.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
+#include "os/FileSaving.h"
 #include "os/FileState.h"
 #include "pc/Backend.h"
 #include "pc/Input.h"
 #include "pc/Surface.h"
 #include "pc/System.h"
 #include "pc/TextScreen.h"
+#include "runtime/BoundedText.h"
 #include "runtime/Process.h"
 #include "runtime/RunError.h"
 #include "textmode/Banner.h"
@@ -23,25 +25,34 @@
 const char CreditLine[] = "Built by the VURN crew.";
 static_assert(sizeof CreditLine - 1 == 23, "the credit line is 23 characters");
 
+namespace {
+struct LoopState {
+  // The corner that the tools' keys draw to the cursor from; -1 until marked.
+  int16_t MarkX = -1, MarkY = -1;
+  bool Editing = false;  // the key loop runs: the title shows the cursor's cell
+};
+LoopState Loop;
+}  // namespace
+
 void ShowMapTitle() {
   static constexpr std::string_view Head = ProgramTitle, Dash = " - ";
   static constexpr std::string_view NoName = "(standard input/output)";
-  char title[Head.size() + Dash.size() + PATH_MAX + 2];
-  std::string_view name = MapFileName.Length ? MapFileSystemName() : NoName;
-  std::size_t n = Head.copy(title, Head.size());
-  n += Dash.copy(title + n, Dash.size());
-  n += name.copy(title + n, name.size());
-  if (MapEdited()) n += std::string_view(" *").copy(title + n, 2);
-  ShowWindowTitle(std::string_view(title, n));
+  char buffer[Head.size() + 2 * Dash.size() + PATH_MAX + 2 + 5 + 1];
+  BoundedText title{buffer, sizeof buffer};
+  title.Add(Head);
+  title.Add(Dash);
+  title.Add(MapFileName.Length ? MapFileSystemName() : NoName);
+  if (MapEdited()) title.Add(" *");
+  if (Loop.Editing) {  // the cursor's cell as x,y from 0
+    title.Add(Dash);
+    title.Number(static_cast<unsigned>(CursorX));
+    title.Add(',');
+    title.Number(static_cast<unsigned>(CursorY));
+  }
+  ShowWindowTitle(title.View());
 }
 
 namespace {
-// The key loop's own state: the corner that the tools' keys draw to the
-// cursor from, -1 until marked.
-struct KeyLoopState {
-  int16_t MarkX = -1, MarkY = -1;
-};
-KeyLoopState Loop;
 
 // A tool's key: the cells between the mark and the cursor (or at the cursor)
 // as one stroke, the box left on the cursor.
@@ -199,6 +210,8 @@ void EditLoop() {
   ClearUndo();
   EndDrag();
   Loop = {};
+  Loop.Editing = true;
+  ShowMapTitle();
   do {
     // NextInput waits for the key (or pointer event) itself; nothing happens
     // between codes, so this is the same as polling KeyAvailable first.
@@ -227,6 +240,7 @@ void ResetProgram() {
   ResetKeyboard();
   ResetTextScreen();
   ResetSurface();
+  DesktopMode = false;
   // os
   ResetFiles();
   // the backend
@@ -251,15 +265,27 @@ void ProgramMain(std::string_view mapFile, MapStart start) {
   // The title names the file from the first frame on; the design names it
   // at step 4, which no one sees before the banner's frames.
   NameMapFile(mapFile, true);
-  ShowMapTitle();
+  // Where no one reads the manual first, the title says what the banner
+  // waits for.
+  if (DesktopMode)
+    ShowWindowTitle(PressEnterTitle);
+  else
+    ShowMapTitle();
   ClearScreen();
   TypeTitle(ProgramTitle);
   TypeLine(CreditLine);
   ReadLineDrop();
-  if (start == MapStart::NewMap)
+  ShowMapTitle();
+  if (start == MapStart::NewMap) {
+    // The folder a new map's file goes in is looked at now, where a load
+    // would fail, and not first at the save: no work is done that the save
+    // could not keep.
+    FileCheckSaveFolder(MapFileSystemName());
+    CheckIo(StopSite::NewMapFolder);
     StartNewMap();
-  else
+  } else {
     LoadMap();
+  }
   ShowMapTitle();
   int16_t driver = VgaDriver, mode = VgaHiMode;
   InitGraph(driver, mode, "");

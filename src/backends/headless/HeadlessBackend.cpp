@@ -23,7 +23,6 @@ std::vector<HeadlessTone> HeadlessTones;
 std::vector<char> HeadlessStdout;
 long HeadlessClockMs = 0;
 long HeadlessFramesPresented = 0;
-uint8_t HeadlessLastFrame[480][640];
 bool HeadlessKeepFrames = false;
 std::vector<std::vector<uint8_t>> HeadlessFrames;
 bool HeadlessGraphicsFails = false;
@@ -87,9 +86,7 @@ bool Feed() {
 }
 
 void Present() {
-  if (!FrameChanged) return;
-  FrameChanged = false;
-  ComposeFrame(HeadlessLastFrame);
+  if (!ComposeChangedFrame()) return;
   ++HeadlessFramesPresented;
   if (HeadlessKeepFrames) {
     const uint8_t* p = &HeadlessLastFrame[0][0];

@@ -68,16 +68,15 @@ void BreakDuringSave() {
   if (BreakPending) CheckBreak();
 }
 
-// A link in a sticky folder that others may write is followed only when it
-// is the folder owner's or the saver's own, as the kernel's protected
-// links rule has it: another user may have planted it there.
+// A link in a folder that others may write (a sticky one as /tmp too) is
+// followed only when it is the saver's own: another user may have planted
+// it there to have the save write over a file of the saver's.
 bool LinkTrusted(const char* link, const struct stat& st) {
   char dir[PATH_MAX];
   DirectoryOf(link, dir);
   struct stat folder;
   if (CallStat(dir, &folder) != 0) return true;  // the next step says why
-  bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
-  return !shared || st.st_uid == folder.st_uid || st.st_uid == geteuid();
+  return st.st_uid == geteuid() || !(folder.st_mode & (S_IWGRP | S_IWOTH));
 }
 
 // Follows a chain of symbolic links to the file it names, so that a save
@@ -307,6 +306,19 @@ void FileCreateSave(std::string_view name) {
       BeginReplace(facts);
       return;
   }
+}
+
+void FileCheckSaveFolder(std::string_view name) {
+  IoError = 0;
+  if (name.empty()) return;
+  char path[SystemNameLimit + 1], dir[PATH_MAX];
+  NameToPath(name, path);
+  DirectoryOf(path, dir);
+  struct stat st;
+  if (CallStat(dir, &st) != 0)
+    FailFileStep(errno, path, path);
+  else if (!S_ISDIR(st.st_mode))
+    FailFileStep(ENOTDIR, path, path);
 }
 
 void FileWriteSave(const uint8_t* data, long size) {
