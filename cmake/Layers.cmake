@@ -61,9 +61,11 @@ set(VURN_OS_posix
   posix/SaveWay.cpp
   posix/Signals.cpp
   posix/Streams.cpp
+  posix/Trash.cpp
   posix/WholeFileRead.cpp
   posix/WorkFolder.cpp)
-set(VURN_OS_web ${VURN_OS_posix} web/Missing.cpp web/Renames.cpp)
+set(VURN_OS_web ${VURN_OS_posix} web/Missing.cpp web/Renames.cpp web/Trash.cpp)
+list(REMOVE_ITEM VURN_OS_web posix/Trash.cpp)
 list(APPEND VURN_OS_posix posix/Renames.cpp)
 if(EMSCRIPTEN)
   set(VURN_OS web)
@@ -81,7 +83,9 @@ target_link_libraries(vurn_os PUBLIC vurn_pc)
 add_library(vurn_map STATIC
   ${VURN_SOURCE_ROOT}/src/map/MapDecode.cpp
   ${VURN_SOURCE_ROOT}/src/map/MapFile.cpp
-  ${VURN_SOURCE_ROOT}/src/map/MapModel.cpp)
+  ${VURN_SOURCE_ROOT}/src/map/MapLint.cpp
+  ${VURN_SOURCE_ROOT}/src/map/MapModel.cpp
+  ${VURN_SOURCE_ROOT}/src/map/Pack.cpp)
 target_include_directories(vurn_map PUBLIC ${VURN_ROOT_map})
 target_link_libraries(vurn_map PUBLIC vurn_os)
 
@@ -108,6 +112,7 @@ add_library(vurn_editor STATIC
   ${VURN_SOURCE_ROOT}/src/editor/Editor.cpp
   ${VURN_SOURCE_ROOT}/src/editor/LevelFolder.cpp
   ${VURN_SOURCE_ROOT}/src/editor/MapView.cpp
+  ${VURN_SOURCE_ROOT}/src/editor/PackView.cpp
   ${VURN_SOURCE_ROOT}/src/editor/PointerPaint.cpp
   ${VURN_SOURCE_ROOT}/src/editor/Tools.cpp
   ${VURN_SOURCE_ROOT}/src/editor/Undo.cpp)

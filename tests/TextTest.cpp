@@ -88,8 +88,26 @@ INSTANTIATE_TEST_SUITE_P(
         BuildCase{"PercentLead", 64,
                   [](BoundedText& t) { t.AddEscaped("50%\r\nx", NotPercent, "%"); }, "50%25%0D%0Ax",
                   true},
-        BuildCase{"AnEscapeCutShort", 4,
-                  [](BoundedText& t) { t.AddEscaped("\x01", PrintableByte); }, "\\x0", false}));
+        // An escape is never cut, and nothing after one that does not fit
+        // is added.
+        BuildCase{"AnEscapeThatDoesNotFit", 5,
+                  [](BoundedText& t) {
+                    t.AddEscaped(
+                        "ab\x01"
+                        "c",
+                        PrintableByte);
+                  },
+                  "ab", false},
+        BuildCase{"AnEscapeThatJustFits", 7,
+                  [](BoundedText& t) {
+                    t.AddEscaped(
+                        "ab\x01"
+                        "c",
+                        PrintableByte);
+                  },
+                  "ab\\x01", false},
+        BuildCase{"ANameWithANewLine", 64, [](BoundedText& t) { t.AddName("map\n.txt"); },
+                  "map\\x0A.txt", true}));
 
 TEST(Text, EscapedTextShowsOnlyWhatATerminalShowsAsItIs) {
   struct Case {

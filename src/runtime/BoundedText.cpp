@@ -43,14 +43,24 @@ void BoundedText::AddEscaped(std::string_view bytes, bool (*shown)(unsigned char
                              std::string_view lead) {
   static const char Hex[] = "0123456789ABCDEF";
   for (unsigned char c : bytes) {
-    if (shown(c)) {
-      Add(static_cast<char>(c));
-    } else {
-      Add(lead);
-      char code[2] = {Hex[c >> 4], Hex[c & 15]};
-      Add(code, 2);
+    char piece[8] = {static_cast<char>(c)};
+    std::size_t n = 1;
+    if (!shown(c)) {
+      n = lead.copy(piece, sizeof piece - 2);
+      piece[n++] = Hex[c >> 4];
+      piece[n++] = Hex[c & 15];
     }
+    if (Length + n >= Limit) {
+      Add(piece, 0);  // the end mark
+      Whole = false;
+      return;
+    }
+    Add(piece, n);
   }
+}
+
+void BoundedText::AddName(std::string_view name) {
+  AddEscaped(name, PrintableByte);
 }
 
 bool PrintableByte(unsigned char c) {

@@ -27,9 +27,13 @@ struct BoundedText {
   void Number(unsigned long long value);
   void SignedNumber(long long value);
   // Each byte of `bytes` for which `shown` is false as `lead` and two
-  // upper-case hexadecimal digits (\x1B, or %0A with lead "%").
+  // upper-case hexadecimal digits (\x1B, or %0A with lead "%"), each byte
+  // whole or, from the first that does not fit, nothing.
   void AddEscaped(std::string_view bytes, bool (*shown)(unsigned char),
                   std::string_view lead = "\\x");
+  // A name as a line of text shows it: control bytes as \xNN, so that no
+  // name breaks a line of a notice.
+  void AddName(std::string_view name);
   std::string_view View() const { return {Out, Length}; }
 };
 

@@ -26,7 +26,7 @@ void NoteStopCause(std::string_view subject, std::string_view cause) {
   BoundedText line{Cause.Text, CauseLimit};
   line.Add("vurnmap: ");
   if (!subject.empty()) {
-    line.Add(subject);
+    line.AddName(subject);
     line.Add(": ");
   }
   line.Add(cause);
@@ -70,6 +70,12 @@ void RunError(int number, StopSite site) {
   if (Cause.Length > 0) WriteStandardError(Cause.Text, Cause.Length);
   std::size_t causeLength = Cause.Length;
   Cause.Length = 0;
+  // The edits are kept before a screen waits for its key, and the screen
+  // says where they went.
+  RunEndHooks();
+  std::string_view said = EndLines();
+  for (std::size_t i = 0; i < said.size() && causeLength < CauseLimit; ++i)
+    Cause.Text[causeLength++] = said[i];
   ShowStopOnScreen({message, static_cast<std::size_t>(length)}, {Cause.Text, causeLength});
   EndProgram(number);
 }

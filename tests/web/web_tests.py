@@ -15,6 +15,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, Failure, Server, poll_until  # noqa: E402
@@ -103,21 +104,22 @@ class TwinRun:
             return f.read()
 
 
-def twin(entries, files=None):
+def twin(entries, files=None, pack=False):
     """The twin run in a fresh folder holding `files` (the sample as map.txt
-    by default) on script entries (codes, 'break', pointer tuples)."""
+    by default) on script entries (codes, 'break', pointer tuples); with
+    `pack`, started on the folder's pack view."""
     folder = tempfile.mkdtemp(prefix='vurn-twin-')
     CLEANUP.append(folder)
     for name, data in (files if files is not None else {'map.txt': sample_map()}).items():
         with open(os.path.join(folder, name), 'wb') as f:
             f.write(data)
-    args = [ARGS.twin, 'frame.raw']
+    args = [ARGS.twin, 'frame.raw'] + (['--pack'] if pack else [])
     for e in entries:
         args.append('pointer:' + ':'.join(map(str, e)) if isinstance(e, tuple) else str(e))
     # A state folder of its own, so that no other run's recovery copies reach it.
     state = tempfile.mkdtemp(prefix='vurn-twin-state-')
     CLEANUP.append(state)
-    env = dict(os.environ, XDG_STATE_HOME=state)
+    env = dict(os.environ, XDG_STATE_HOME=state, XDG_DATA_HOME=state)  # its trash there too
     result = subprocess.run(args, cwd=folder, env=env, stdin=subprocess.DEVNULL,
                             capture_output=True, check=True)
     with open(os.path.join(folder, 'frame.raw'), 'rb') as f:
@@ -630,6 +632,119 @@ def FilesComeInByPickerAndDropAndGoOutByDownload():
     run = twin(codes_of(keys), {'map.txt': sample_map(), 'dropped.txt': level})
     page.wait_for_picture(run.frame, 'the dropped level opened')
     expect_equal(page.evaluate('document.title'), run.title, 'the title')
+
+
+# ---- The level pack in the page ----
+
+def pack_level(n):
+    """Level n: the sample with a block on a cell of its own."""
+    lines = sample_map().split(b'\n')
+    row = bytearray(lines[1 + n])
+    row[n] = ord('#')
+    lines[1 + n] = bytes(row)
+    return b'\n'.join(lines)
+
+
+def level_files(names_and_bytes):
+    """The levels and the pack file of a folder's files."""
+    return {n: b for n, b in names_and_bytes.items() if n.endswith('.txt') and not n.startswith('.')}
+
+
+def wheel(page, x, y, delta):
+    vx, vy = page.browser.frame_point(x, y)
+    page.browser.send('Input.dispatchMouseEvent', type='mouseWheel', x=vx, y=vy, deltaX=0,
+                      deltaY=delta, button='none', buttons=0)
+
+
+@test
+def APackOfTwentyLevelsInThePage():
+    downloads = tempfile.mkdtemp(prefix='vurn-downloads-')
+    CLEANUP.append(downloads)
+    page = Page(downloads=downloads)
+    page.wait_for('vurnTest.ready')
+    b = page.browser
+    # The whole pack at once: one zip of twenty levels, packed as zip packs.
+    levels = {'level%02d.txt' % n: pack_level(n) for n in range(1, 21)}
+    source = tempfile.mkdtemp(prefix='vurn-upload-')
+    CLEANUP.append(source)
+    archive = os.path.join(source, 'pack.zip')
+    with zipfile.ZipFile(archive, 'w', zipfile.ZIP_DEFLATED) as z:
+        for name, data in levels.items():
+            z.writestr('levels/' + name, data)
+    document = b.send('DOM.getDocument')
+    node = b.send('DOM.querySelector', nodeId=document['root']['nodeId'], selector='#upload')
+    b.send('DOM.setFileInputFiles', nodeId=node['nodeId'], files=[archive])
+    page.wait_for('vurnTest.batches === 1', 'the zip taken')
+    for name, data in levels.items():
+        expect_equal(stored(page, name), data, name + ' in storage')
+    files = dict(levels, **{'map.txt': sample_map()})
+
+    # The cover's pack view, then level 7 by the mouse, an edit, the next by
+    # Alt+Right with each answer, a copy moved earlier, a delete taken back.
+    click(b, '#pack')
+    page.wait_for('vurnTest.running')
+    page.banner_done()
+    done = []
+    alt_right = Key('ArrowRight', 'ArrowRight', [0, 157], ALT)
+    alt_up = Key('ArrowUp', 'ArrowUp', [0, 152], ALT)
+    escape = Key('Escape', 'Escape', [27])
+
+    def step(keys, what, pointer=()):
+        page.press_all(keys)
+        done.extend(list(pointer) + codes_of(keys))
+        run = twin(done, files, pack=True)
+        page.wait_for_picture(run.frame, what)
+        return run
+
+    step([ENTER], 'the pack view')
+    wheel(page, 300, 200, 100)
+    step([], 'the wheel: the second page', [(9, 300, 200)])
+    wheel(page, 300, 200, -100)
+    step([], 'the wheel: the first page', [(8, 300, 200)])
+    x, y = 2 * 160 + 80, 20 + 106 + 40  # level 7: the third of the second row
+    for kind, event, buttons in [(1, 'mousePressed', 1), (3, 'mouseReleased', 0)]:
+        b.mouse(event, *b.frame_point(x, y), buttons=buttons)
+    step([], 'level 7 opened by the mouse', [(1, x, y), (3, x, y)])
+    step(typed('2 '), 'the edit of level 7')
+    step([alt_right], 'the question')
+    step([escape], 'Esc stays')
+    step([alt_right, char_key('n')], 'N: level 8')
+    step(typed('3 '), 'the edit of level 8')
+    step([alt_right, char_key('y')], 'Y: level 9')
+    step([alt_up], 'the pack view from the map')
+    step(typed('cy'), 'the copy of level 9')
+    step([Key('<', 'Comma', [60], SHIFT)], 'the copy moved earlier')
+    step([Key('Home', 'Home', [0, 71])] + typed('dy'), 'the delete of level 1')
+    check(page.evaluate('vurnTest.files().includes(".level01.txt.deleted")'),
+          'the deleted level kept as a hidden file of the folder')
+    run = step(typed('u'), 'its undo')
+    page.press(char_key('q'))
+    done.extend([ord('q')])
+    code, _ = page.wait_for_end()
+    expect_equal(code, 0, 'the exit code')
+
+    # The folder's levels and pack.txt byte for byte as the twin's; the
+    # deleted level back, nothing left of it.
+    run = twin(done, files, pack=True)
+    want = level_files({n: run.file(n) for n in os.listdir(run.folder)})
+    check('pack.txt' in want and 'level21.txt' in want, 'the copy and the pack file: %s' % sorted(want))
+    got_names = page.evaluate('vurnTest.files()')
+    check('.level01.txt.deleted' not in got_names, 'the delete taken back: %s' % got_names)
+    expect_equal(sorted(level_files(dict.fromkeys(got_names, b''))), sorted(want), 'the levels')
+    for name, data in want.items():
+        expect_equal(stored(page, name), data, name + ' in storage')
+
+    # The pack's download: one zip of the folder's files, as they are.
+    page.evaluate('document.getElementById("download-all").scrollIntoView()')  # below the files
+    click(b, '#download-all')
+    target = os.path.join(downloads, 'pack.zip')
+    poll_until('pack.zip downloaded', lambda: os.path.exists(target) and zipfile.is_zipfile(target))
+    with zipfile.ZipFile(target) as z:
+        expect_equal(z.testzip(), None, 'the zip checks')
+        zipped = {i.filename: z.read(i) for i in z.infolist()}
+    for name, data in want.items():
+        expect_equal(zipped.get(name), data, name + ' in pack.zip')
+    expect_equal(zipped.get('map.txt'), sample_map(), 'map.txt in pack.zip')
 
 
 # ---- The store, the tabs and the browser around the page ----

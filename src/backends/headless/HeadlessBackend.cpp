@@ -174,6 +174,10 @@ void WriteStandardError(const char* bytes, std::size_t size) {
   if (HeadlessEchoStderr) WriteAllBytes(STDERR_FILENO, bytes, size);
 }
 
+bool StopsShowOnScreen() {
+  return HeadlessWindow.ShowStops;
+}
+
 void ShowStopOnScreen(std::string_view message, std::string_view cause) {
   if (HeadlessWindow.ShowStops) ShowStopMessage(message, cause);
 }

@@ -229,6 +229,7 @@ void HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL:
       if (TakePointerEvent(e)) KeyArrived = true;
       break;
     case SDL_QUIT:
@@ -290,9 +291,8 @@ void OpenPlatform(const WindowSettings& settings) {
   if (!OpenPresent(Window)) CannotOpenWindow();
   WatchDisplay();
 
-  // The wheel is of no use, and the pointer's motion only while the left
-  // or middle button drags; their events would only wake the waits.
-  SDL_EventState(SDL_MOUSEWHEEL, SDL_IGNORE);
+  // The pointer's motion is of use only while the left or middle button
+  // drags (SdlPointer.cpp); the wheel pages the pack view.
   StartPointer();
   SDL_StartTextInput();
   int errors = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
@@ -316,6 +316,10 @@ void WriteStandardOutput(const char* bytes, std::size_t size) {
 
 void WriteStandardError(const char* bytes, std::size_t size) {
   WriteAllBytes(ErrorOut, bytes, size);
+}
+
+bool StopsShowOnScreen() {
+  return Settings.ShowStops;
 }
 
 void ShowStopOnScreen(std::string_view message, std::string_view cause) {

@@ -3,6 +3,7 @@
 #include "backends/sdl/SdlPointer.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "backends/sdl/SdlPlace.h"
 #include "backends/sdl/SdlPresent.h"
@@ -118,6 +119,18 @@ void StartPointer() {
 }
 
 bool TakePointerEvent(const SDL_Event& e) {
+  if (e.type == SDL_MOUSEWHEEL) {
+    int steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+    if (steps == 0) return false;  // a sideways turn
+    int x = 0, y = 0, winW = 0, winH = 0, drawW = GraphWidth, drawH = GraphHeight;
+    SDL_GetMouseState(&x, &y);
+    PresentedArea(winW, winH, drawW, drawH);
+    FramePoint p = WindowToFrame(x, y, winW, winH, drawW, drawH);
+    InputKind kind = steps > 0 ? InputKind::WheelUp : InputKind::WheelDown;
+    for (int i = 0; i < std::min(std::abs(steps), 16); ++i)
+      PushPointerEvent(kind, p.X, p.Y, PointerModsOf(KeyMod, 0));
+    return true;
+  }
   InputKind kind;
   if (!PointerInputOf(e, LeftHeld, MiddleHeld, kind)) return false;
   int x = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;

@@ -149,6 +149,9 @@ void WriteStandardError(const char* bytes, std::size_t size) {
 
 // The page shows every end with its output beside the picture (page.js).
 void ShowStopOnScreen(std::string_view, std::string_view) {}
+bool StopsShowOnScreen() {
+  return false;
+}
 
 void EndProgram(int exitCode) {
   WebFolderKeptAfter = true;

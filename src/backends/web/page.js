@@ -207,6 +207,20 @@
       }
     }
   });
+  // The wheel: a step each notch (100 pixels of a finer wheel or a pad's
+  // scrolling), as the pack view pages by it; the page itself never scrolls.
+  let wheelRest = 0;
+  stage.addEventListener('wheel', (e) => {
+    e.preventDefault();
+    if (!test.running || !cover.hidden) return;
+    const [x, y] = framePoint(e);
+    wheelRest += e.deltaMode === 0 ? e.deltaY : e.deltaMode === 1 ? e.deltaY * 100 / 3 : e.deltaY * 100;
+    for (let steps = 0; Math.abs(wheelRest) >= 100 && steps < 16; ++steps) {
+      queue({ type: 2, kind: wheelRest > 0 ? 9 : 8, x, y, mods: pointerMods(e, 0) });
+      wheelRest -= Math.sign(wheelRest) * 100;
+    }
+    if (Math.abs(wheelRest) >= 100) wheelRest = 0;
+  }, { passive: false });
   window.addEventListener('mouseup', (e) => {
     if (!(e.button in Kinds) || !held[e.button]) return;
     held[e.button] = false;
@@ -467,8 +481,8 @@
     showLevels();
   }
 
-  function download(name) {
-    const bytes = fs().readFile(path(name));
+  function download(name, bytes) {
+    if (!bytes) bytes = fs().readFile(path(name));
     const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
     const a = document.createElement('a');
     a.href = url;
@@ -478,6 +492,108 @@
     a.remove();
     setTimeout(() => URL.revokeObjectURL(url), 10000);
   }
+
+  // ---- A whole pack in one file: a zip, its files stored as they are ----
+  const CrcTable = (() => {
+    const t = new Uint32Array(256);
+    for (let n = 0; n < 256; ++n) {
+      let c = n;
+      for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+      t[n] = c >>> 0;
+    }
+    return t;
+  })();
+  function crc32(bytes) {
+    let c = 0xffffffff;
+    for (const b of bytes) c = CrcTable[(c ^ b) & 0xff] ^ (c >>> 8);
+    return (c ^ 0xffffffff) >>> 0;
+  }
+  // The zip of `files` ([name, bytes] pairs, names of plain ASCII).
+  function zipOf(files) {
+    const parts = [], central = [];
+    let offset = 0;
+    for (const [name, bytes] of files) {
+      const nameBytes = new TextEncoder().encode(name), crc = crc32(bytes);
+      const local = new DataView(new ArrayBuffer(30));
+      local.setUint32(0, 0x04034b50, true);
+      local.setUint16(4, 10, true);   // version needed: stored files
+      local.setUint32(14, crc, true);
+      local.setUint32(18, bytes.length, true);
+      local.setUint32(22, bytes.length, true);
+      local.setUint16(26, nameBytes.length, true);
+      const entry = new DataView(new ArrayBuffer(46));
+      entry.setUint32(0, 0x02014b50, true);
+      entry.setUint16(4, 10, true);
+      entry.setUint16(6, 10, true);
+      entry.setUint32(16, crc, true);
+      entry.setUint32(20, bytes.length, true);
+      entry.setUint32(24, bytes.length, true);
+      entry.setUint16(28, nameBytes.length, true);
+      entry.setUint32(42, offset, true);
+      parts.push(new Uint8Array(local.buffer), nameBytes, bytes);
+      central.push(new Uint8Array(entry.buffer), nameBytes);
+      offset += 30 + nameBytes.length + bytes.length;
+    }
+    const size = central.reduce((n, p) => n + p.length, 0);
+    const tail = new DataView(new ArrayBuffer(22));
+    tail.setUint32(0, 0x06054b50, true);
+    tail.setUint16(8, files.length, true);
+    tail.setUint16(10, files.length, true);
+    tail.setUint32(12, size, true);
+    tail.setUint32(16, offset, true);
+    const all = new Uint8Array(offset + size + 22);
+    let at = 0;
+    for (const p of parts.concat(central, [new Uint8Array(tail.buffer)])) { all.set(p, at); at += p.length; }
+    return all;
+  }
+  // The files of a zip as [name, bytes] pairs (stored or deflated; the last
+  // part of each name), or an error for what is no zip this can read.
+  async function unzip(bytes) {
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    let end = -1;
+    for (let i = bytes.length - 22; i >= Math.max(0, bytes.length - 65557); --i)
+      if (view.getUint32(i, true) === 0x06054b50) { end = i; break; }
+    if (end < 0) throw new Error('no zip file');
+    const count = view.getUint16(end + 10, true);
+    let at = view.getUint32(end + 16, true);
+    const files = [];
+    for (let n = 0; n < count; ++n) {
+      if (at + 46 > bytes.length || view.getUint32(at, true) !== 0x02014b50) throw new Error('a broken zip file');
+      const method = view.getUint16(at + 10, true), packed = view.getUint32(at + 20, true);
+      const nameLength = view.getUint16(at + 28, true), extra = view.getUint16(at + 30, true);
+      const comment = view.getUint16(at + 32, true), local = view.getUint32(at + 42, true);
+      const name = new TextDecoder().decode(bytes.subarray(at + 46, at + 46 + nameLength));
+      at += 46 + nameLength + extra + comment;
+      if (name.endsWith('/')) continue;  // a folder
+      if (local + 30 > bytes.length || view.getUint32(local, true) !== 0x04034b50) throw new Error('a broken zip file');
+      const start = local + 30 + view.getUint16(local + 26, true) + view.getUint16(local + 28, true);
+      const data = bytes.subarray(start, start + packed);
+      let out;
+      if (method === 0) {
+        out = data.slice();
+      } else if (method === 8 && typeof DecompressionStream === 'function') {
+        const stream = new Blob([data]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
+        out = new Uint8Array(await new Response(stream).arrayBuffer());
+      } else {
+        throw new Error(name + ' is packed in a way this page cannot unpack');
+      }
+      files.push([name.slice(name.lastIndexOf('/') + 1), out]);
+    }
+    return files;
+  }
+  function packName() {
+    return diskFolder ? diskFolder.name + '.zip' : 'pack.zip';
+  }
+  function downloadPack() {
+    if (!fs()) return;
+    const files = levelNames().map((name) => [name, fs().readFile(path(name))]);
+    if (files.length === 0) { say('The folder has no files to download.'); return; }
+    download(packName(), zipOf(files));
+  }
+  document.getElementById('download-all').addEventListener('click', (e) => {
+    e.currentTarget.blur();
+    downloadPack();
+  });
 
   function removeFile(name) {
     if (!confirm('Remove ' + name + ' from the editor\'s folder?')) return;
@@ -497,9 +613,20 @@
 
   // Files from the computer: a plain name, into the folder, kept in storage;
   // one over a name the folder has asks first.
-  async function takeFiles(files) {
+  async function takeFiles(chosen) {
     if (!fs()) return;
     let taken = 0;
+    // A zip stands for the files in it, a whole pack at once.
+    const files = [];
+    for (const file of chosen) {
+      if (!/\.zip$/i.test(file.name)) { files.push(file); continue; }
+      try {
+        for (const [name, bytes] of await unzip(new Uint8Array(await file.arrayBuffer())))
+          files.push({ name, arrayBuffer: async () => bytes });
+      } catch (e) {
+        say('"' + file.name + '" was not unpacked: ' + e.message + '.');
+      }
+    }
     for (const file of files) {
       const name = file.name.replace(/[\/\\]/g, '_');
       const why = refusedName(name);
@@ -752,6 +879,10 @@
     if (!levelNames().includes('map.txt') && test.ready) return;  // the cover offers the rest
     startOn([]);
   }
+  document.getElementById('pack').addEventListener('click', (e) => {
+    e.stopPropagation();
+    startOn(['.']);
+  });
   document.getElementById('start').addEventListener('click', (e) => {
     e.stopPropagation();
     start();
@@ -785,7 +916,7 @@
     e.currentTarget.blur();
     unlockAudio();
     const name = lastLine[0] === '--new' ? lastLine[1] : lastLine[0] || 'map.txt';
-    if (diskFolder || folderNames().includes(name)) {
+    if (diskFolder || name === '.' || folderNames().includes(name)) {
       run(false, lastLine[0] === '--new' ? [name] : lastLine);
     } else {
       cover.hidden = false;

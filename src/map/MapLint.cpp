@@ -1,11 +1,10 @@
-#include "lint/MapLint.h"
+#include "map/MapLint.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <iterator>
 
-#include "common/ToolFiles.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
 #include "map/MapReading.h"
