@@ -149,5 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RunKeepHooks();
                     RunEndHooks();
                     return std::to_string(HookCalls);
-                  }}));
+                  }},
+        ResetCase{"WhatTheEndSaid", [] { WriteEndLine("kept\n", 5); },
+                  [] { return std::string(EndLines()); }}));
 }  // namespace
