@@ -27,8 +27,7 @@ const char* HomeFolder() {
 
 FolderName UserFolder(const char* variable, const char* belowHome, const char* program,
                       char (&folder)[PATH_MAX]) {
-  folder[0] = '\0';
-  BoundedText name{folder, PATH_MAX};
+  BoundedText name{folder, PATH_MAX};  // "" until named
   const char* base = std::getenv(variable);
   if (Absolute(base)) {
     name.Add(base);
