@@ -64,7 +64,7 @@ set(VURN_OS_posix
   posix/Trash.cpp
   posix/WholeFileRead.cpp
   posix/WorkFolder.cpp)
-set(VURN_OS_web ${VURN_OS_posix} web/Missing.cpp web/Renames.cpp web/Trash.cpp)
+set(VURN_OS_web ${VURN_OS_posix} web/Missing.cpp web/Renames.cpp web/Trash.cpp web/Formats.cpp)
 list(REMOVE_ITEM VURN_OS_web posix/Trash.cpp)
 list(APPEND VURN_OS_posix posix/Renames.cpp)
 if(EMSCRIPTEN)

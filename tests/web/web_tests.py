@@ -19,6 +19,7 @@ import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, Failure, Server, poll_until  # noqa: E402
+from page_figures import fetched_names, first_visit_kb, readme_figures  # noqa: E402
 
 ARGS = None
 TESTS = {}
@@ -852,8 +853,8 @@ def TwoTabsNeverLoseAFile():
     # The first tab goes; the second takes the folder over, a.txt with it.
     close_page(page.browser)
     second.wait_for('vurnTest.writer === true', 'the second tab to take over')
-    check(any('keeps the folder now' in n for n in second.evaluate('vurnTest.notes')),
-          'the second tab says it took over')
+    poll_until('the second tab to say it took over',
+               lambda: any('keeps the folder now' in n for n in second.evaluate('vurnTest.notes')))
     expect_equal(base64.b64decode(second.evaluate('vurnTest.readFile("a.txt")')), a,
                  'a.txt in the second tab')
     expect_equal(base64.b64decode(second.evaluate('vurnTest.stored("a.txt")')), a,
@@ -949,7 +950,8 @@ def dropped(files):
 
 # The answer to the question over map.txt.
 UPLOAD_CASES = {'replace': True, 'keep': False}
-REFUSED_NAMES = ['..', '.', '', 'caf\u00e9.txt', '\U0001f600.txt']
+# Names no dialog can type: beyond Latin-1 (an emoji, a Polish letter), or a C1 control.
+REFUSED_NAMES = ['..', '.', '', '\U0001f600.txt', '\u0141\u00f3d\u017a.txt', 'tab\u0085.txt']
 
 
 @test
@@ -984,6 +986,47 @@ def UploadsAskBeforeReplacingAndRefuseImpossibleNames():
         run = twin(codes_of(keys), {'map.txt': sample_map(), 'my level-2.txt': level})
         page.wait_for_picture(run.frame, name + ': the uploaded level opened')
         page.browser.close()
+
+
+# A Latin-1 letter as a French keyboard types it, with the PC code it gives.
+E_ACUTE = Key('\u00e9', 'Digit2', [0xE9])
+
+
+def latin_typed(text):
+    return [E_ACUTE if c == '\u00e9' else char_key(c) for c in text]
+
+
+@test
+def ALatinNameUploadedOpensAndSavesAsTyped():
+    """niveau-été.txt uploaded opens by typing its name in the dialog, and a
+    save under a typed Latin-1 name reaches the store under that name; the
+    twin's folder names the same files by their bytes."""
+    lines = sample_map().split(b'\n')
+    level = b'\n'.join([lines[0]] + lines[1:41][::-1] + lines[41:])
+    page = Page()
+    page.start()
+    page.banner_done()
+    page.wait_for('vurnTest.ready')
+    page.evaluate(dropped([('niveau-\u00e9t\u00e9.txt', level)]))
+    page.wait_for('vurnTest.batches === 1', 'the upload')
+    expect_equal(stored(page, 'niveau-\u00e9t\u00e9.txt'), level, 'the upload in the store')
+    files = {'map.txt': sample_map(), 'niveau-\udce9t\udce9.txt': level}
+    keys = [ENTER, char_key('o')] + latin_typed('niveau-\u00e9t\u00e9.txt') + [ENTER]
+    page.press_all(keys)
+    run = twin(codes_of(keys), files)
+    page.wait_for_picture(run.frame, 'the uploaded level opened by its typed name')
+    page.wait_for('document.title.startsWith("VURN map maker - niveau-\u00e9t\u00e9.txt")',
+                  'the name in the title')
+    save = ([char_key('2'), SPACE, char_key('s')] + typed('7') + [ENTER] + typed('4') + [ENTER]
+            + latin_typed('copie-\u00e9.txt') + [ENTER])
+    page.press_all(save)
+    run = twin(codes_of(keys + save), files)
+    page.wait_for_picture(run.frame, 'after the save under a Latin-1 name')
+    expected = run.file('copie-\udce9.txt')
+    poll_until('copie-\u00e9.txt in the store',
+               lambda: stored(page, 'copie-\u00e9.txt') == expected)
+    expect_equal(page.evaluate('vurnTest.files()'),
+                 ['copie-\u00e9.txt', 'map.txt', 'niveau-\u00e9t\u00e9.txt'], 'the folder')
 
 
 @test
@@ -1055,6 +1098,22 @@ def ThePageStartsAfterMapTxtIsRemoved():
             page.press(ENTER)
             page.wait_for_picture(twin([13]).frame, 'the sample shown')
         page.browser.close()
+
+
+@test
+def ReadmeStatesTheFirstVisitAsFetched():
+    """README's size of a first visit is what this page's first visit fetches
+    (each file once, gzip -9), to 0.5 KB (the 64 KB goal is bench/run-all's)."""
+    server = Server(ARGS.page)
+    CLOSERS.append(server.close)
+    page = Page(url=server.url)
+    page.wait_for('vurnTest.ready')
+    page.wait_for('navigator.serviceWorker.ready.then(() => true)', 'the service worker')
+    measured = first_visit_kb(ARGS.page, fetched_names(server.requested))
+    stated = readme_figures(os.path.join(ARGS.source, 'README.md'))['gzip_kb']
+    check(stated is not None, "README states the first visit's size")
+    check(abs(stated - measured) <= 0.5,
+          'README says %.1f KB, the first visit fetches %.1f KB' % (stated, measured))
 
 
 @test

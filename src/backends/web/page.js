@@ -262,7 +262,7 @@
     return database;
   }
 
-  function fs() { return module && module.FS; }
+  function fs() { return module && module.folder; }
   function path(name) { return Folder + '/' + name; }
 
   function sameBytes(a, b) {
@@ -273,8 +273,7 @@
 
   function folderNames() {
     if (!fs()) return [];
-    return fs().readdir(Folder).filter((n) => n !== '.' && n !== '..' &&
-      fs().isFile(fs().stat(path(n)).mode)).sort();
+    return fs().files(Folder).sort();
   }
 
   // The store's whole folder: name -> bytes.
@@ -440,7 +439,6 @@
   // tab changed meanwhile (unless this tab changed them too).
   async function takeOver() {
     writer = true;
-    test.writer = true;
     try {
       const now = await readStore();
       if (fs()) {
@@ -457,6 +455,7 @@
       kept = now;
     } catch (e) { /* the next keep writes what this tab has */ }
     say('The other tab closed: this tab keeps the folder now.');
+    test.writer = true;  // the take-over done, the line said
     refreshFiles();
   }
 
@@ -468,7 +467,7 @@
       const label = document.createElement('span');
       label.className = 'name';
       label.textContent = name;
-      label.title = fs().stat(path(name)).size + ' bytes';
+      label.title = fs().size(path(name)) + ' bytes';
       const down = document.createElement('button');
       down.textContent = 'Download';
       down.addEventListener('click', (e) => { e.currentTarget.blur(); download(name); });
@@ -602,12 +601,15 @@
   }
 
   // Why a name cannot go into the folder as it is, or '' when it can: the
-  // names the save and open dialogs can type, as the folder holds them.
+  // names the save and open dialogs can type. They type Latin-1, a byte a
+  // character, and the folder names each file by those characters, so a
+  // name such as niveau-été.txt opens as it is typed.
   function refusedName(name) {
     if (name === '' || name === '.' || name === '..') return 'no file can have that name';
     if (name.length > 255) return 'the editor takes names of 255 characters at most';
-    if (!/^[\x20-\x7e]+$/.test(name))
-      return 'the editor\'s dialogs type only plain letters, digits and signs: rename it first';
+    if (!/^[\x20-\x7e\xa0-\xff]+$/.test(name))
+      return 'the editor\'s dialogs type only Latin-1 letters, digits and signs ' +
+             '(no emoji, no other script): rename it first';
     return '';
   }
 
@@ -671,12 +673,12 @@
   // that changed back to the folder and takes away the ones that went, and
   // the save waits until the folder has them.
   let diskFolder = null;
-  let diskWritten = new Map();  // name -> the time of the bytes the folder holds
+  let diskWritten = new Map();  // name -> the stamp of the bytes the folder holds
 
   async function writeBack(FS) {
     const names = folderNames();
     for (const name of names) {
-      const time = FS.stat(path(name)).mtime.getTime();
+      const time = FS.stamp(path(name));
       if (diskWritten.get(name) === time) continue;
       const handle = await diskFolder.getFileHandle(name, { create: true });
       const writable = await handle.createWritable();
@@ -695,9 +697,14 @@
     diskWritten = new Map();
     for await (const [name, handle] of diskFolder.entries()) {
       if (handle.kind !== 'file' || name.includes('/')) continue;
+      const why = refusedName(name);
+      if (why) {
+        say('"' + name + '" of the folder is left out: ' + why + '.');
+        continue;
+      }
       const file = await handle.getFile();
       FS.writeFile(path(name), new Uint8Array(await file.arrayBuffer()));
-      diskWritten.set(name, FS.stat(path(name)).mtime.getTime());
+      diskWritten.set(name, FS.stamp(path(name)));
     }
   }
 
@@ -712,7 +719,7 @@
   // computer, or from the store (with the sample on the first visit).
   let told = false;
   function loadFolder(m) {
-    const FS = m.FS;
+    const FS = m.folder;
     FS.mkdir(Folder);
     m.addRunDependency('folder');
     const loaded = diskFolder ? readDiskFolder(FS) : folderLock.then(async () => {
