@@ -19,7 +19,8 @@ endforeach()
 
 # The stop, the number rule, the I/O error number and the end hooks.
 add_library(vurn_runtime STATIC
-  ${VURN_SOURCE_ROOT}/src/runtime/NameText.cpp
+  ${VURN_SOURCE_ROOT}/src/runtime/BoundedText.cpp
+  ${VURN_SOURCE_ROOT}/src/runtime/CommandLine.cpp
   ${VURN_SOURCE_ROOT}/src/runtime/NumberRule.cpp
   ${VURN_SOURCE_ROOT}/src/runtime/Process.cpp
   ${VURN_SOURCE_ROOT}/src/runtime/RunError.cpp)
@@ -59,6 +60,7 @@ set(VURN_OS_posix
   posix/SafeWrite.cpp
   posix/SaveWay.cpp
   posix/Signals.cpp
+  posix/Streams.cpp
   posix/Trash.cpp
   posix/WholeFileRead.cpp
   posix/WorkFolder.cpp)

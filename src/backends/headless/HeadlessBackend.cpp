@@ -12,6 +12,7 @@
 
 #include "backends/headless/Headless.h"
 #include "os/Signals.h"
+#include "os/Streams.h"
 #include "os/posix/Poll.h"
 #include "pc/Backend.h"
 #include "pc/Surface.h"
@@ -137,25 +138,13 @@ void ShowWindowTitle(std::string_view title) {
 
 void WriteStandardOutput(const char* bytes, std::size_t size) {
   HeadlessStdout.insert(HeadlessStdout.end(), bytes, bytes + size);
-  if (HeadlessEchoStdout) {
-    while (size > 0) {
-      ssize_t n = write(STDOUT_FILENO, bytes, size);
-      if (n <= 0) break;
-      bytes += n;
-      size -= static_cast<std::size_t>(n);
-    }
-  }
+  if (HeadlessEchoStdout) WriteAllBytes(STDOUT_FILENO, bytes, size);
 }
 
 void WriteStandardError(const char* bytes, std::size_t size) {
   for (std::size_t i = 0; i < size && HeadlessStderrLength < HeadlessStderrLimit; ++i)
     HeadlessStderr[HeadlessStderrLength++] = bytes[i];
-  while (HeadlessEchoStderr && size > 0) {
-    ssize_t n = write(STDERR_FILENO, bytes, size);
-    if (n <= 0) break;
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
+  if (HeadlessEchoStderr) WriteAllBytes(STDERR_FILENO, bytes, size);
 }
 
 bool StopsShowOnScreen() {
