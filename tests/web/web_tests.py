@@ -1026,8 +1026,9 @@ def ALatinNameUploadedOpensAndSavesAsTyped():
     expected = run.file('copie-\udce9.txt')
     poll_until('copie-\u00e9.txt in the store',
                lambda: stored(page, 'copie-\u00e9.txt') == expected)
-    expect_equal(page.evaluate('vurnTest.files()'),
-                 ['copie-\u00e9.txt', 'map.txt', 'niveau-\u00e9t\u00e9.txt'], 'the folder')
+    # A keep point during a slow dialog may leave the run's rescue beside them.
+    levels = [n for n in page.evaluate('vurnTest.files()') if n.endswith('.txt')]
+    expect_equal(levels, ['copie-\u00e9.txt', 'map.txt', 'niveau-\u00e9t\u00e9.txt'], 'the folder')
 
 
 @test
