@@ -149,6 +149,18 @@ class Page:
         for k in keys:
             self.press(k)
 
+    def type_ahead(self, keys):
+        """The keys' presses in one task of the page, as keys typed ahead:
+        the program finds them all waiting, with no pause between them for
+        a keep point to run in."""
+        events = [{'key': k.key, 'code': k.code, 'altKey': bool(k.modifiers & ALT),
+                   'ctrlKey': bool(k.modifiers & CTRL), 'shiftKey': bool(k.modifiers & SHIFT),
+                   'location': 3 if k.keypad else 0, 'bubbles': True, 'cancelable': True}
+                  for k in keys]
+        self.evaluate('for (const e of %s) { document.body.dispatchEvent(new KeyboardEvent('
+                      '"keydown", e)); document.body.dispatchEvent(new KeyboardEvent("keyup", e)); }'
+                      % json.dumps(events))
+
     def evaluate(self, expression):
         return self.browser.evaluate(expression)
 
@@ -794,7 +806,7 @@ def StoreFailuresStopWithTheirErrorAndSayWhereTheEditsWent():
         poll_until(name + ': the first rescue in storage',
                    lambda: stored(page, 'map.txt.rescue') == kept)
         page.evaluate(FAILING_PUT % error)
-        page.press_all(keys)
+        page.type_ahead(keys)
         got, message = page.wait_for_end()
         expect_equal(got, code, name + ': the exit code')
         check('Runtime error %03d' % code in message, name + ': the stop says %r' % message)
