@@ -1032,15 +1032,23 @@ def ALatinNameUploadedOpensAndSavesAsTyped():
                   'the name in the title')
     save = ([char_key('2'), SPACE, char_key('s')] + typed('7') + [ENTER] + typed('4') + [ENTER]
             + latin_typed('copie-\u00e9.txt') + [ENTER])
-    page.press_all(save)
+    page.type_ahead(save)
     run = twin(codes_of(keys + save), files)
     page.wait_for_picture(run.frame, 'after the save under a Latin-1 name')
     expected = run.file('copie-\udce9.txt')
     poll_until('copie-\u00e9.txt in the store',
                lambda: stored(page, 'copie-\u00e9.txt') == expected)
-    # A keep point during a slow dialog may leave the run's rescue beside them.
-    levels = [n for n in page.evaluate('vurnTest.files()') if n.endswith('.txt')]
-    expect_equal(levels, ['copie-\u00e9.txt', 'map.txt', 'niveau-\u00e9t\u00e9.txt'], 'the folder')
+    # A rescue kept before the save goes at the next keep point.
+    levels = ['copie-\u00e9.txt', 'map.txt', 'niveau-\u00e9t\u00e9.txt']
+    last = [None]
+
+    def only_levels():
+        last[0] = page.evaluate('vurnTest.files()')
+        return last[0] == levels
+    try:
+        poll_until('the folder of the three levels', only_levels)
+    except Failure:
+        expect_equal(last[0], levels, 'the folder')
 
 
 @test
