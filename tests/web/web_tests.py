@@ -134,10 +134,11 @@ def twin(entries, files=None, pack=False):
 class Page:
     """A fresh browser (profile of its own unless given) on the served page."""
 
-    def __init__(self, audio=False, profile=None, downloads=None, url=None):
+    def __init__(self, audio=False, profile=None, downloads=None, url=None, load=True):
         self.browser = Browser(audio=audio, profile=profile, downloads=downloads)
         CLOSERS.append(self.browser.close)
-        self.browser.navigate(url or SERVER.url)
+        if load:
+            self.browser.navigate(url or SERVER.url)
 
     def start(self):
         self.browser.start()
@@ -532,6 +533,34 @@ def AFolderOfTheComputerIsWorkedInDirectly():
                lambda: page.evaluate('Array.from(window.fakeDisk.keys())') == ['map.txt'])
     check(page.evaluate('document.getElementById("folder-name").textContent')
           .find('levels-on-disk') >= 0, 'the panel names the folder')
+
+
+@test
+def AFolderChosenBeforeThePageLoadedTakesTheKeysAlone():
+    """A start in a folder of the computer while the run behind the cover is
+    still loading: that run, loaded last, never starts nor takes the keys."""
+    page = Page(load=False)
+    b = page.browser
+    b.send('Fetch.enable', patterns=[{'urlPattern': '*vurnmap.wasm*', 'requestStage': 'Request'}])
+    b.send('Page.navigate', url=SERVER.url)
+    cover_run = b.wait_event('Fetch.requestPaused')
+    b.wait_for('document.readyState === "complete" && !!window.vurnTest', 'the page to load')
+    page.evaluate(FAKE_FOLDER)
+    lines = sample_map().split(b'\n')
+    level = b'\n'.join([lines[0]] + lines[1:41][::-1] + lines[41:])
+    page.evaluate('window.fakeDisk.set("map.txt", Uint8Array.from(atob(%r), c => c.charCodeAt(0)))'
+                  % base64.b64encode(level).decode())
+    page.evaluate('vurnTest.startInFolder(window.fakeFolder)')
+    folder_run = b.wait_event('Fetch.requestPaused')
+    b.send('Fetch.continueRequest', requestId=folder_run['requestId'])
+    page.banner_done()
+    b.send('Fetch.continueRequest', requestId=cover_run['requestId'])
+    page.wait_for('vurnTest.overtaken === 1', 'the run behind the cover to load')
+    keys = [ENTER, char_key('2'), SPACE]
+    page.press_all(keys)
+    run = twin(codes_of(keys), {'map.txt': level})
+    page.wait_for_picture(run.frame, "the folder's map, edited")
+    expect_equal(len(page.evaluate('vurnTest.tones')), len(run.tones), 'the tones: one banner')
 
 
 # Ends: the keys after the banner, the exit code, and the twin's run.

@@ -20,6 +20,7 @@
     running: false,
     palette: null,     // the 16 colours as 0xRRGGBB
     started: 0,        // runs started
+    overtaken: 0,      // runs overtaken by a newer one before they loaded
     kept: 0,           // the program's syncs to storage that the browser confirmed
     // The names in the editor's folder, and a file's bytes as base64.
     files() { return folderNames(); },
@@ -828,8 +829,11 @@
   let releaseCover = null;
   let commandLine = [];  // the program's arguments, filled before main runs
   let lastLine = [];
+  let runs = 0;  // the newest run's number: an older one still loading never starts
   function run(behindCover, line) {
     if (typeof VurnModule !== 'function') return;  // index.html says what did not load
+    const mine = ++runs;
+    releaseCover = null;
     ++test.started;
     output = [];
     test.exitCode = null;
@@ -848,6 +852,9 @@
       // Standard input is empty: a read of it ends at once, as from an empty file.
       stdin: () => null,
       preRun: [(m) => {
+        // A run made behind the cover and overtaken (by a start in a folder
+        // of the computer) before it loaded: it must not take the keys.
+        if (mine !== runs) { m.addRunDependency('overtaken'); ++test.overtaken; return; }
         module = m;
         loadFolder(m);
         if (behindCover && !test.running) {
