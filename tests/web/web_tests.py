@@ -255,23 +255,26 @@ KEY_SEQUENCES = {
 }
 
 
-@test
-def PicturesAfterEachKeyAreTheTwins():
-    # Each sequence in a browser of its own, from the program's start.
-    done = []
-    for name, keys in KEY_SEQUENCES.items():
-        page = Page()
-        page.start()
-        page.banner_done()
-        page.press(ENTER)
-        for i, k in enumerate(keys):
-            page.press(k)
-            run = twin([13] + codes_of(keys[:i + 1]))
-            page.wait_for_picture(run.frame, '%s, after key %d (%s)' % (name, i + 1, k.key))
-            expect_equal(page.evaluate('document.title'), run.title, name + ': the title')
-        done.append(name)
-        page.browser.close()
-    expect_equal(done, list(KEY_SEQUENCES), 'the sequences run')
+def pictures_after_each_key(name):
+    """The sequence in a browser of its own, from the program's start."""
+    keys = KEY_SEQUENCES[name]
+    page = Page()
+    page.start()
+    page.banner_done()
+    page.press(ENTER)
+    for i, k in enumerate(keys):
+        page.press(k)
+        run = twin([13] + codes_of(keys[:i + 1]))
+        page.wait_for_picture(run.frame, '%s, after key %d (%s)' % (name, i + 1, k.key))
+        expect_equal(page.evaluate('document.title'), run.title, name + ': the title')
+
+
+# One test for each sequence, named after it.
+for _name in KEY_SEQUENCES:
+    TESTS['PicturesAfterEachKeyAreTheTwins.' + ''.join(
+        w[:1].upper() + w[1:] for w in ''.join(
+            c if c.isalnum() else ' ' for c in _name.replace("'", '')).split())] = (
+        lambda name=_name: pictures_after_each_key(name))
 
 
 # Viewport sizes (CSS pixels, beside the files panel) and device pixel
