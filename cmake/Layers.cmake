@@ -41,16 +41,35 @@ target_link_libraries(vurn_pc PUBLIC vurn_runtime)
 
 # The operating system's services behind neutral headers in os/: files,
 # signals. The implementation is the folder of the system built for.
-add_library(vurn_os STATIC
-  ${VURN_SOURCE_ROOT}/src/os/posix/FileCalls.cpp
-  ${VURN_SOURCE_ROOT}/src/os/posix/FileErrors.cpp
-  ${VURN_SOURCE_ROOT}/src/os/posix/FilePaths.cpp
-  ${VURN_SOURCE_ROOT}/src/os/posix/FileReading.cpp
-  ${VURN_SOURCE_ROOT}/src/os/posix/FileSaving.cpp
-  ${VURN_SOURCE_ROOT}/src/os/posix/FileState.cpp
-  ${VURN_SOURCE_ROOT}/src/os/posix/SafeWrite.cpp
-  ${VURN_SOURCE_ROOT}/src/os/posix/SaveWay.cpp
-  ${VURN_SOURCE_ROOT}/src/os/posix/Signals.cpp)
+if(WIN32)
+  # Windows (cmake/Windows.cmake): its own services, and for reading and
+  # saving the same steps over the POSIX calls of os/win32/bridge.
+  set(VURN_OS_SOURCES
+    ${VURN_SOURCE_ROOT}/src/os/win32/Bridge.cpp
+    ${VURN_SOURCE_ROOT}/src/os/win32/Entry.cpp
+    ${VURN_SOURCE_ROOT}/src/os/win32/FileCalls.cpp
+    ${VURN_SOURCE_ROOT}/src/os/win32/FileErrors.cpp
+    ${VURN_SOURCE_ROOT}/src/os/win32/FilePaths.cpp
+    ${VURN_SOURCE_ROOT}/src/os/posix/FileReading.cpp
+    ${VURN_SOURCE_ROOT}/src/os/posix/FileSaving.cpp
+    ${VURN_SOURCE_ROOT}/src/os/posix/FileState.cpp
+    ${VURN_SOURCE_ROOT}/src/os/win32/SafeWrite.cpp
+    ${VURN_SOURCE_ROOT}/src/os/win32/SaveWay.cpp
+    ${VURN_SOURCE_ROOT}/src/os/win32/Signals.cpp
+    ${VURN_SOURCE_ROOT}/src/os/win32/Wide.cpp)
+else()
+  set(VURN_OS_SOURCES
+    ${VURN_SOURCE_ROOT}/src/os/posix/FileCalls.cpp
+    ${VURN_SOURCE_ROOT}/src/os/posix/FileErrors.cpp
+    ${VURN_SOURCE_ROOT}/src/os/posix/FilePaths.cpp
+    ${VURN_SOURCE_ROOT}/src/os/posix/FileReading.cpp
+    ${VURN_SOURCE_ROOT}/src/os/posix/FileSaving.cpp
+    ${VURN_SOURCE_ROOT}/src/os/posix/FileState.cpp
+    ${VURN_SOURCE_ROOT}/src/os/posix/SafeWrite.cpp
+    ${VURN_SOURCE_ROOT}/src/os/posix/SaveWay.cpp
+    ${VURN_SOURCE_ROOT}/src/os/posix/Signals.cpp)
+endif()
+add_library(vurn_os STATIC ${VURN_OS_SOURCES})
 target_include_directories(vurn_os PUBLIC ${VURN_ROOT_os})
 target_link_libraries(vurn_os PUBLIC vurn_pc)
 
@@ -84,9 +103,11 @@ target_link_libraries(vurn_editor PUBLIC vurn_textmode)
 # Each is an object library, so that its objects go whole into the
 # program that links it and complete the layers' seams whatever the link
 # order.
-add_library(vurn_headless OBJECT ${VURN_SOURCE_ROOT}/src/backends/headless/HeadlessBackend.cpp)
-target_link_libraries(vurn_headless PUBLIC vurn_os)
-target_include_directories(vurn_headless PUBLIC ${VURN_ROOT_backends})
+if(NOT WIN32)  # the twin's script waits as the tests' POSIX processes do
+  add_library(vurn_headless OBJECT ${VURN_SOURCE_ROOT}/src/backends/headless/HeadlessBackend.cpp)
+  target_link_libraries(vurn_headless PUBLIC vurn_os)
+  target_include_directories(vurn_headless PUBLIC ${VURN_ROOT_backends})
+endif()
 
 add_library(vurn_plain OBJECT ${VURN_SOURCE_ROOT}/src/backends/plain/PlainBackend.cpp)
 target_link_libraries(vurn_plain PUBLIC vurn_os)

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "os/FilePaths.h"
+
 #ifndef VURN_DATA_FROM_BIN  // the data folder as seen from the program's folder
 #define VURN_DATA_FROM_BIN "../share"
 #endif
@@ -96,7 +98,7 @@ const char* CopyNew(const char* from, const char* to) {
 
 bool LevelFolderPath(char (&folder)[PATH_MAX]) {
   const char* data = std::getenv("XDG_DATA_HOME");
-  if (data && data[0] == '/') return Joined(folder, data, "/vurnmap");
+  if (data && IsWholePath(data)) return Joined(folder, data, "/vurnmap");
   const char* home = std::getenv("HOME");
   if (home && home[0]) return Joined(folder, home, "/.local/share/vurnmap");
   folder[0] = '\0';

@@ -91,7 +91,7 @@ void Note(const char* text) {
 
 // A path made absolute against the working folder.
 void Absolute(const char* name, Text& out) {
-  if (name[0] != '/') {
+  if (!IsWholePath(name)) {
     out.Add(WorkingDir);
     if (out.Length == 0 || out.Out[out.Length - 1] != '/') out.Add("/");
   }
@@ -102,7 +102,7 @@ void Absolute(const char* name, Text& out) {
 void NameOfPath(const char* path, Text& out) {
   std::size_t length = std::strlen(path);
   const char* from = length > EscapedTail ? path + length - EscapedTail : path;
-  for (; *from; ++from) out.Add(*from == '/' ? "%" : from, 1);
+  for (; *from; ++from) out.Add(PartsPath(*from) ? "%" : from, 1);
 }
 
 // The lines of a copy keep a name whole: '%', CR and LF as %25, %0D, %0A.
@@ -212,15 +212,15 @@ bool FindFolder() {
   Folder[0] = '\0';
   Text base{Folder, sizeof Folder};
   const char* state = std::getenv("XDG_STATE_HOME");
-  if (state && state[0] == '/') {
+  if (state && IsWholePath(state)) {
     base.Add(state);
   } else {
     const char* home = std::getenv("HOME");
-    if (!home || home[0] != '/') {
+    if (!home || !IsWholePath(home)) {
       passwd* user = getpwuid(geteuid());
       home = user ? user->pw_dir : nullptr;
     }
-    if (!home || home[0] != '/') {
+    if (!home || !IsWholePath(home)) {
       Why("", "neither XDG_STATE_HOME nor HOME is set");
       return false;
     }
@@ -385,7 +385,7 @@ bool ParseCopy(const uint8_t* bytes, long size, LeftCopy& copy) {
   if (!line(s, n) || n != 0) return false;
   copy.Map = bytes + at;
   copy.MapSize = size - at;
-  return copy.Rescue[0] == '/';
+  return IsWholePath(copy.Rescue);
 }
 
 // A copy whose process has ended becomes a rescue copy beside its map, or

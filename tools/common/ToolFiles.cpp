@@ -73,7 +73,7 @@ namespace {
 // Folders whose entries are the system's, not the user's files.
 bool SystemFolder(const std::filesystem::path& folder) {
   char resolved[PATH_MAX];
-  if (!realpath(folder.empty() ? "." : folder.c_str(), resolved)) return true;
+  if (!realpath(folder.empty() ? "." : folder.string().c_str(), resolved)) return true;
   std::string_view f = resolved;
   for (std::string_view top : {"/dev", "/proc", "/sys"})
     if (f == top || (f.starts_with(top) && f[top.size()] == '/')) return true;

@@ -1,0 +1,67 @@
+# The Windows programs: vurnmap.exe on the system's own window
+# (backends/win32/), vurnmap-lint.exe and vurnmap-render.exe on the plain
+# process, all statically linked, with Unicode entry points (wmain) that
+# hand the program its arguments in UTF-8. Every source sees the POSIX
+# calls of os/win32/bridge/ first.
+set(VURN_BRIDGE ${PROJECT_SOURCE_DIR}/src/os/win32/bridge)
+add_compile_options(-include ${VURN_BRIDGE}/Bridge.h -D_FILE_OFFSET_BITS=64 -DUNICODE -D_UNICODE
+                    -DWIN32_LEAN_AND_MEAN -DNOMINMAX -D_WIN32_WINNT=0x0A00)
+include_directories(${VURN_BRIDGE} ${PROJECT_SOURCE_DIR}/src/os/win32)
+add_link_options(-municode)
+
+set(VURN_SOURCE_ROOT ${PROJECT_SOURCE_DIR})
+set(VURN_WITH_SDL OFF)
+include(cmake/Layers.cmake)
+set_property(SOURCE src/editor/LevelFolder.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+             VURN_DATA_FROM_BIN="." VURN_DATADIR=".")
+
+# The window, and the program entry that each kind of program has.
+add_library(vurn_win32 OBJECT
+  src/backends/win32/Win32Backend.cpp
+  src/backends/win32/Win32Keys.cpp
+  src/backends/win32/Win32Sound.cpp
+  src/backends/win32/Win32Entry.cpp)
+target_link_libraries(vurn_win32 PUBLIC vurn_os)
+target_include_directories(vurn_win32 PUBLIC ${VURN_ROOT_backends})
+add_library(vurn_console_entry OBJECT src/os/win32/ConsoleEntry.cpp)
+
+set(VURN_WINDOWS_PROGRAMS vurnmap vurnmap-lint vurnmap-render)
+add_executable(vurnmap WIN32 src/editor/main.cpp)
+target_link_libraries(vurnmap PRIVATE vurn_editor vurn_win32 gdi32 winmm)
+target_compile_definitions(vurnmap PRIVATE VURN_VERSION="${PROJECT_VERSION}")
+
+add_library(vurn_tool_files STATIC tools/common/ToolFiles.cpp)
+target_include_directories(vurn_tool_files PUBLIC ${PROJECT_SOURCE_DIR}/tools)
+target_link_libraries(vurn_tool_files PUBLIC vurn_os)
+add_library(vurn_lint STATIC tools/lint/MapLint.cpp)
+target_include_directories(vurn_lint PUBLIC ${PROJECT_SOURCE_DIR}/tools)
+target_link_libraries(vurn_lint PUBLIC vurn_map vurn_tool_files)
+add_executable(vurnmap-lint tools/lint/LintMain.cpp)
+target_link_libraries(vurnmap-lint PRIVATE vurn_lint vurn_plain vurn_tool_files vurn_console_entry)
+target_compile_definitions(vurnmap-lint PRIVATE VURN_VERSION="${PROJECT_VERSION}")
+
+# zlib's static library, so that no zlib1.dll is needed beside the program.
+find_library(VURN_ZLIB NAMES libz.a REQUIRED)
+find_path(VURN_ZLIB_INCLUDE zlib.h REQUIRED)
+add_executable(vurnmap-render tools/render/RenderMain.cpp)
+target_link_libraries(vurnmap-render PRIVATE vurn_editor vurn_plain vurn_tool_files
+                      vurn_console_entry ${VURN_ZLIB})
+target_include_directories(vurnmap-render PRIVATE ${VURN_ZLIB_INCLUDE})
+target_compile_definitions(vurnmap-render PRIVATE VURN_VERSION="${PROJECT_VERSION}")
+
+# The programs' own main is called by the entry (wmain) with UTF-8 text.
+foreach(main src/editor/main.cpp tools/lint/LintMain.cpp tools/render/RenderMain.cpp)
+  set_property(SOURCE ${main} APPEND PROPERTY COMPILE_DEFINITIONS main=VurnProgramMain)
+endforeach()
+foreach(program ${VURN_WINDOWS_PROGRAMS})
+  set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+endforeach()
+
+# The zip for Windows users: the three programs, the sample level, the
+# README and the licence as text with CR LF ends.
+set(VURN_ZIP vurnmap-${PROJECT_VERSION}-windows-x86_64)
+add_custom_target(windows-zip
+  COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DSOURCE=${PROJECT_SOURCE_DIR}
+          -DNAME=${VURN_ZIP} -P ${PROJECT_SOURCE_DIR}/cmake/WindowsZip.cmake
+  DEPENDS ${VURN_WINDOWS_PROGRAMS}
+  COMMENT "${VURN_ZIP}.zip")

@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: MIT
+// Names as this system has them: '\' and '/' both part folders, and a
+// drive's letter ("C:") or a share ("\\server\share") begins a path.
+#include "os/FilePaths.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+bool IsSeparator(char c) {
+  return c == '/' || c == '\\';
+}
+
+// Where the folder part of a path begins to be a name: past "C:" and the
+// root's separator.
+std::size_t RootLength(const char* path) {
+  std::size_t n = 0;
+  if (path[0] && path[1] == ':') n = 2;
+  if (IsSeparator(path[n])) ++n;
+  return n;
+}
+
+const char* LastSeparator(const char* path) {
+  const char* last = nullptr;
+  for (const char* c = path; *c; ++c)
+    if (IsSeparator(*c)) last = c;
+  return last;
+}
+}  // namespace
+
+void NameToPath(std::string_view name, char (&path)[SystemNameLimit + 1]) {
+  std::size_t n = name.size() < SystemNameLimit ? name.size() : SystemNameLimit;
+  std::memcpy(path, name.data(), n);
+  path[n] = '\0';
+}
+
+void DirectoryOf(const char* path, char (&dir)[PATH_MAX]) {
+  const char* slash = LastSeparator(path);
+  std::size_t root = RootLength(path);
+  std::size_t n;
+  if (!slash) {
+    if (root == 2) {  // "C:name": the drive's working folder
+      std::memcpy(dir, path, 2);
+      dir[2] = '\0';
+      return;
+    }
+    std::strcpy(dir, ".");
+    return;
+  }
+  n = static_cast<std::size_t>(slash - path);
+  if (n < root) n = root;  // the root keeps its separator: "C:\", "/"
+  if (n >= PATH_MAX) n = PATH_MAX - 1;
+  std::memcpy(dir, path, n);
+  dir[n] = '\0';
+}
+
+const char* BaseOf(const char* path) {
+  const char* slash = LastSeparator(path);
+  if (slash) return slash + 1;
+  return path[0] && path[1] == ':' ? path + 2 : path;
+}
+
+bool IsWholePath(const char* path) {
+  bool drive = ((path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z') && path[1] == ':' &&
+               IsSeparator(path[2]);
+  return drive || (IsSeparator(path[0]) && IsSeparator(path[1]));
+}
+
+bool PartsPath(char c) {
+  return c == '/' || c == '\\' || c == ':';
+}
+
+bool AppendText(char (&out)[PATH_MAX], std::size_t& length, const char* text, std::size_t limit) {
+  for (std::size_t i = 0; text[i] && i < limit; ++i) {
+    if (length + 1 >= PATH_MAX) {
+      out[length] = '\0';
+      return false;
+    }
+    out[length++] = text[i];
+  }
+  out[length] = '\0';
+  return true;
+}
+
+bool AppendNumber(char (&out)[PATH_MAX], std::size_t& length, long value) {
+  char digits[24];
+  int n = 0;
+  unsigned long v =
+      value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  do {
+    digits[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v > 0 && n < 22);
+  if (value < 0) digits[n++] = '-';
+  char text[24];
+  for (int i = 0; i < n; ++i) text[i] = digits[n - 1 - i];
+  text[n] = '\0';
+  return AppendText(out, length, text);
+}
+
+// The same words as the program gives on its other systems.
+const char* ReasonText(int err) {
+  switch (err) {
+    case ENOENT:
+      return "No such file or directory";
+    case EACCES:
+      return "Permission denied";
+    case EPERM:
+      return "Operation not permitted";
+    case EEXIST:
+      return "File exists";
+    case ENOTDIR:
+      return "Not a directory";
+    case EISDIR:
+      return "Is a directory";
+    case ENAMETOOLONG:
+      return "File name too long";
+    case EMFILE:
+      return "Too many open files";
+    case ENFILE:
+      return "Too many open files in system";
+    case ENOSPC:
+      return "No space left on device";
+    case EFBIG:
+      return "File too large";
+    case EROFS:
+      return "Read-only file system";
+    case ENODEV:
+      return "No such device";
+    case ENXIO:
+      return "No such device or address";
+    case EIO:
+      return "Input/output error";
+    case EBADF:
+      return "Bad file descriptor";
+    case EPIPE:
+      return "Broken pipe";
+    case ENOMEM:
+      return "Cannot allocate memory";
+    case EINVAL:
+      return "Invalid argument";
+    case EXDEV:
+      return "Invalid cross-device link";
+    default:
+      return "the system refused";
+  }
+}

@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: MIT
+// The one safe writer on this system: the new file under a fresh name
+// beside the target, written, flushed to the disk (FlushFileBuffers), then
+// put in the target's place by ReplaceFileW (a new name: MoveFileExW with
+// MOVEFILE_WRITE_THROUGH). The system keeps the replaced file's attributes,
+// ACL and streams, so there is nothing of them to copy.
+#include "os/SafeWrite.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "os/FileCalls.h"
+#include "os/FilePaths.h"
+
+namespace {
+constexpr std::size_t TempBaseLimit = 200;  // of the target's name in the new file's
+constexpr int NameTries = 100;
+
+// ".<name>.<pid>-<n>" beside the target, its name shortened so that a long
+// one still leaves room.
+bool TempName(const SafeWrite& w, int attempt, char (&out)[PATH_MAX]) {
+  char dir[PATH_MAX];
+  DirectoryOf(w.Path, dir);
+  std::size_t length = 0;
+  bool drive = dir[0] && dir[1] == ':' && dir[2] == '\0';  // "C:": no separator after it
+  return AppendText(out, length, dir) && AppendText(out, length, drive ? "." : "/.") &&
+         AppendText(out, length, BaseOf(w.Path), TempBaseLimit) && AppendText(out, length, ".") &&
+         AppendNumber(out, length, static_cast<long>(getpid())) && AppendText(out, length, "-") &&
+         AppendNumber(out, length, attempt);
+}
+
+int OpenNew(SafeWrite& w) {
+  for (int attempt = 0; attempt < NameTries; ++attempt) {
+    char temp[PATH_MAX];
+    if (!TempName(w, attempt, temp)) return ENAMETOOLONG;
+    w.Fd = CallOpen(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (w.Fd >= 0) {
+      std::memcpy(w.Temp, temp, sizeof temp);
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
+// A file of a new name gets what `look` says of being written: read-only
+// when it gives no one the right to write.
+int ApplyLook(SafeWrite& w, const SafeLook& look) {
+  return CallFchmod(w.Fd, look.Mode & 07777) == 0 ? 0 : errno;
+}
+
+int Flush(SafeWrite& w) {
+  if (w.Flushed) return 0;
+  if (CallFsync(w.Fd) != 0) return errno;
+  w.Flushed = true;
+  return 0;
+}
+
+int CloseNew(SafeWrite& w) {
+  int fd = w.Fd;
+  w.Fd = -1;
+  if (CallClose(fd) != 0) return errno;
+  return 0;
+}
+
+void Finished(SafeWrite& w) {
+  w.Temp[0] = '\0';
+  w.Unnamed = false;
+  w.Flushed = false;
+}
+}  // namespace
+
+int SafeWriteOpen(SafeWrite& w, const char* path, const SafeLook& look) {
+  SafeWriteDrop(w);
+  std::size_t length = 0;
+  if (!AppendText(w.Path, length, path)) return ENAMETOOLONG;
+  w.CutShort = false;
+  int err = OpenNew(w);
+  if (err == 0) err = ApplyLook(w, look);
+  if (err != 0) SafeWriteDrop(w);
+  return err;
+}
+
+int SafeWriteBytes(SafeWrite& w, const uint8_t* data, long size) {
+  if (w.Fd < 0) return EBADF;
+  long done = 0;
+  while (done < size) {
+    ssize_t n = CallWrite(w.Fd, data + done, static_cast<std::size_t>(size - done));
+    if (w.Between) w.Between();
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return ENOSPC;
+    if (n < size - done) w.CutShort = true;
+    done += n;
+  }
+  return 0;
+}
+
+int SafeWriteCommit(SafeWrite& w) {
+  if (w.Fd < 0) return EBADF;
+  int err = Flush(w);
+  if (err == 0) err = CloseNew(w);
+  if (err == 0 && w.Between) w.Between();
+  if (err == 0 && CallRename(w.Temp, w.Path) != 0) err = errno;
+  if (err != 0) return err;
+  Finished(w);
+  return 0;
+}
+
+int SafeWriteCommitNew(SafeWrite& w, const char* path) {
+  int err = Flush(w);
+  if (err != 0) return err;
+  if (w.Fd >= 0 && (err = CloseNew(w)) != 0) return err;
+  if (w.Temp[0] == '\0') return EBADF;
+  if (std::strcmp(w.Temp, path) == 0) return EEXIST;
+  if (CallRenameNoReplace(w.Temp, path) != 0) return errno;
+  Finished(w);
+  return 0;
+}
+
+void SafeWriteDrop(SafeWrite& w) {
+  if (w.Fd >= 0) _close(w.Fd);
+  if (w.Temp[0]) unlink(w.Temp);
+  w.Fd = -1;
+  Finished(w);
+}
+
+int WriteFileSafely(const char* path, const uint8_t* data, long size, const SafeLook& look) {
+  SafeWrite w{};
+  int err = SafeWriteOpen(w, path, look);
+  if (err == 0) err = SafeWriteBytes(w, data, size);
+  if (err == 0) err = SafeWriteCommit(w);
+  if (err != 0) SafeWriteDrop(w);
+  return err;
+}
+
+int CopyAttributes(const char*, int) {
+  return 0;
+}
