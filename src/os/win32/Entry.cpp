@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "Entry.h"
 
+#include <fcntl.h>
+#include <stdlib.h>
+
 #include <vector>
 
 #include "Wide.h"
 
 int RunProgramMain(int argc, wchar_t** argv, const char* extra) {
+  // Binary everywhere: a text-mode write would turn each LF into CR LF.
+  _fmode = _O_BINARY;
+  for (int fd = 0; fd <= 2; ++fd) _setmode(fd, _O_BINARY);
   static std::vector<std::vector<char>> texts;
   static std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {

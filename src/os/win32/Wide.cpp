@@ -9,6 +9,15 @@
 bool ToWideName(const char* utf8, wchar_t* out, std::size_t room) {
   int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, out,
                               static_cast<int>(room));
+  if (n <= 0 && GetLastError() == ERROR_NO_UNICODE_TRANSLATION) {
+    // No UTF-8: a name typed in the program's dialogs, one byte a
+    // character (Latin-1), as its screen shows them.
+    std::size_t i = 0;
+    for (; utf8[i] && i + 1 < room; ++i) out[i] = static_cast<unsigned char>(utf8[i]);
+    out[i] = L'\0';
+    n = utf8[i] ? 0 : static_cast<int>(i + 1);
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+  }
   if (n <= 0) {
     errno = GetLastError() == ERROR_INSUFFICIENT_BUFFER ? ENAMETOOLONG : ENOENT;
     return false;
