@@ -115,8 +115,8 @@ TEST(WineTools, RenderDrawsTheLinuxPictures) {
         if (chdir(linuxDir.Path.c_str()) != 0) _exit(126);
         ExecProgram(VURN_RENDER, {"-s", scale, "-o", "out.png", c.File});
       });
-      ChildEnd windows =
-          RunWindows(windowsDir.Path, Exe("vurnmap-render.exe"), {"-s", scale, "-o", "out.png", c.File});
+      ChildEnd windows = RunWindows(windowsDir.Path, Exe("vurnmap-render.exe"),
+                                    {"-s", scale, "-o", "out.png", c.File});
       ASSERT_EQ(linux.ExitCode, 0) << linux.Stderr;
       ASSERT_EQ(windows.ExitCode, 0) << windows.Stderr;
       EXPECT_EQ(windows.Stdout, linux.Stdout);
@@ -139,8 +139,8 @@ TEST(WineTools, TheProgramsNeedOnlyTheSystemsLibraries) {
   for (const ProgramPair& p : Programs) {
     std::string bytes = ReadFileBytes(Exe(p.Windows));
     ASSERT_GT(bytes.size(), 1000u) << p.Windows;
-    for (const char* dll : {"libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll",
-                            "zlib1.dll"})
+    for (const char* dll :
+         {"libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll", "zlib1.dll"})
       EXPECT_EQ(bytes.find(dll), std::string::npos) << p.Windows << " needs " << dll;
   }
 }

@@ -74,8 +74,8 @@ TEST_P(WineSaveTest, WritesTheTwinsBytes) {
   ASSERT_NO_FATAL_FAILURE(Press(Type("q")));
   EXPECT_EQ(Real.WaitForExit(), 0);
   std::string saved = ReadFileBytes(RealDir.Path + "/" + c.File);
-  EXPECT_TRUE(saved == twin.Saved) << c.File << " has " << saved.size() << " bytes, the twin's "
-                                   << twin.Saved.size();
+  EXPECT_TRUE(saved == twin.Saved)
+      << c.File << " has " << saved.size() << " bytes, the twin's " << twin.Saved.size();
   EXPECT_EQ(saved.find("\r\r"), std::string::npos) << "no CR CR LF: the file is written in binary";
 }
 

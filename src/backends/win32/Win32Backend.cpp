@@ -158,7 +158,9 @@ void Pointer(InputKind kind, LPARAM at, WPARAM flags, bool twice = false) {
   PicturePlace place = PlacePicture(area.right, area.bottom);
   long x = static_cast<short>(LOWORD(at)), y = static_cast<short>(HIWORD(at));
   long fx = FloorDiv(x - place.Left, place.Scale), fy = FloorDiv(y - place.Top, place.Scale);
-  auto clamp = [](long v) { return static_cast<int16_t>(v < -32768 ? -32768 : v > 32767 ? 32767 : v); };
+  auto clamp = [](long v) {
+    return static_cast<int16_t>(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
+  };
   PushPointerEvent(kind, clamp(fx), clamp(fy), PointerMods(flags, twice));
   Win.KeyArrived = true;
 }

@@ -40,9 +40,9 @@ struct KeypadKey {
   unsigned Key, Stands;
 };
 constexpr KeypadKey KeypadKeys[] = {
-    {VK_NUMPAD8, VK_UP},    {VK_NUMPAD2, VK_DOWN},  {VK_NUMPAD4, VK_LEFT},
-    {VK_NUMPAD6, VK_RIGHT}, {VK_NUMPAD7, VK_HOME},  {VK_NUMPAD1, VK_END},
-    {VK_NUMPAD9, VK_PRIOR}, {VK_NUMPAD3, VK_NEXT},  {VK_NUMPAD0, VK_INSERT},
+    {VK_NUMPAD8, VK_UP},     {VK_NUMPAD2, VK_DOWN}, {VK_NUMPAD4, VK_LEFT},
+    {VK_NUMPAD6, VK_RIGHT},  {VK_NUMPAD7, VK_HOME}, {VK_NUMPAD1, VK_END},
+    {VK_NUMPAD9, VK_PRIOR},  {VK_NUMPAD3, VK_NEXT}, {VK_NUMPAD0, VK_INSERT},
     {VK_DECIMAL, VK_DELETE}, {VK_NUMPAD5, 0},  // prints no key of its own
 };
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "backends/win32/Win32Sound.h"
 
-#include <windows.h>
 #include <mmsystem.h>
+#include <windows.h>
 
 namespace {
 constexpr int Rate = 44100;

@@ -62,8 +62,8 @@ extern "C" {
 int vurn_stat(const char* path, struct vurn_stat* st) {
   static thread_local wchar_t name[WideNameRoom];
   if (!ToWideName(path, name)) return -1;
-  HANDLE h = CreateFileW(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE h = CreateFileW(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return FailFromSystem();
   int result = FillFacts(h, st);
   CloseHandle(h);
@@ -295,7 +295,8 @@ int vurn_ftruncate(int fd, off_t length) {
   HANDLE h = HandleOf(fd);
   LARGE_INTEGER here{}, zero{}, to{};
   to.QuadPart = length;
-  if (!SetFilePointerEx(h, zero, &here, FILE_CURRENT) || !SetFilePointerEx(h, to, nullptr, FILE_BEGIN))
+  if (!SetFilePointerEx(h, zero, &here, FILE_CURRENT) ||
+      !SetFilePointerEx(h, to, nullptr, FILE_BEGIN))
     return FailFromSystem();
   bool cut = SetEndOfFile(h);
   int result = cut ? 0 : FailFromSystem();
@@ -321,7 +322,8 @@ int mkostemp(char* pattern, int flags) {
   }
   static unsigned counter = 0;
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    unsigned v = (GetCurrentProcessId() * 7919u + GetTickCount() + ++counter * 104729u) % 2176782336u;
+    unsigned v =
+        (GetCurrentProcessId() * 7919u + GetTickCount() + ++counter * 104729u) % 2176782336u;
     for (int i = 0; i < 6; ++i) {
       pattern[n - 1 - i] = "0123456789abcdefghijklmnopqrstuvwxyz"[v % 36];
       v /= 36;

@@ -122,7 +122,7 @@ int CallRename(const char* from, const char* to) {
     }
   }
   return MoveFileExW(a, b, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0
-                                                                              : FailFromSystem();
+                                                                               : FailFromSystem();
 }
 int CallRenameNoReplace(const char* from, const char* to) {
   if (Fails()) return -1;

@@ -68,7 +68,8 @@ void OpenStandardDescriptors() {
 // The user's folders where the program looks for them, unless given.
 void SetFolder(const wchar_t* name, const wchar_t* from) {
   const wchar_t* given = _wgetenv(name);
-  bool whole = given && ((given[0] && given[1] == L':') || (given[0] == L'\\' && given[1] == L'\\'));
+  bool whole =
+      given && ((given[0] && given[1] == L':') || (given[0] == L'\\' && given[1] == L'\\'));
   if (whole) return;  // a folder of this system given by the user
   const wchar_t* base = _wgetenv(from);
   if (!base || !*base) return;

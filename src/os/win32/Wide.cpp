@@ -7,8 +7,7 @@
 #include <cwchar>
 
 bool ToWideName(const char* utf8, wchar_t* out, std::size_t room) {
-  int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, out,
-                              static_cast<int>(room));
+  int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, out, static_cast<int>(room));
   if (n <= 0 && GetLastError() == ERROR_NO_UNICODE_TRANSLATION) {
     // No UTF-8: a name typed in the program's dialogs, one byte a
     // character (Latin-1), as its screen shows them.

@@ -18,11 +18,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 #endif
-#include <dirent.h>
 #include <direct.h>
-#include <limits.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <io.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -65,10 +65,10 @@ typedef _sigset_t sigset_t;
 #define S_IFSOCK 0xC000
 #endif
 #ifndef S_ISLNK
-#define S_ISLNK(m) (((m) & S_IFMT) == S_IFLNK)
+#define S_ISLNK(m) (((m)&S_IFMT) == S_IFLNK)
 #endif
 #ifndef S_ISSOCK
-#define S_ISSOCK(m) (((m) & S_IFMT) == S_IFSOCK)
+#define S_ISSOCK(m) (((m)&S_IFMT) == S_IFSOCK)
 #endif
 #ifndef S_ISVTX
 #define S_ISVTX 01000
