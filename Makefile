@@ -36,14 +36,13 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The browser tests load the page from $(WEB_BUILD), so it is built first
-# (the sanitizer build leaves them out). The suite checks the Debian package
+# The browser tests build the page in the build folder themselves (the
+# sanitizer build leaves them out). The suite checks the Debian package
 # too; it is built here first, so that ctest finds it ready (a test builds it
 # as well when ctest runs alone).
-ifeq ($(SANITIZE),1)
 test: build
-else
-test: build web
+ifneq ($(SANITIZE),1)
+	@./scripts/install-deps web
 endif
 	cmake --build $(BUILD) --target deb
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -63,14 +62,15 @@ windows-zip: windows
 test-windows: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -R '^Wine'
 
-# The editor as a web page: a static folder that any web server can serve.
+# The editor as a web page: the site to host, and only it, in $(WEB_BUILD)/site,
+# a static folder that any web server can serve.
 web:
 	@./scripts/install-deps web
 	JOBS=$(JOBS) ./scripts/build-web $(abspath $(WEB_BUILD))
 
 web-serve: web
 	@echo "The editor: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C ends the server)"
-	python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD) $(WEB_PORT)
+	python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD)/site $(WEB_PORT)
 
 # The editor in the scratch folder run/ (kept by git ignore and by `make
 # clean`, so levels saved there stay), which gets the sample map when it has

@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """The page's figures in headless Chromium, as name=value lines for
-bench/run-all: the size of what a visit fetches (gzip), the time from
+bench/run-all: the size of what a first visit fetches (each file once,
+gzip -9, the service worker's own fetches among them), the time from
 navigation to the first frame and to the banner's last character, the
 first frame after the module's fetch, and 400 keys typed ahead.
 
-    bench/web-page.py BUILD-WEB [WINDOW-BINARY]
+    bench/web-page.py SITE-FOLDER [WINDOW-BINARY]
 """
 import gzip
 import os
@@ -21,8 +22,6 @@ def gzip_size(path):
 
 def main():
     page_dir = sys.argv[1]
-    fetched = ['index.html', 'page.js', 'vurnmap.js', 'vurnmap.wasm']
-    print('web.gzip_kb=%.1f' % (sum(gzip_size(os.path.join(page_dir, n)) for n in fetched) / 1024))
     if len(sys.argv) > 2 and os.path.exists(sys.argv[2]):
         print('web.window_gzip_kb=%.1f' % (gzip_size(sys.argv[2]) / 1024))
 
@@ -32,6 +31,11 @@ def main():
         browser.navigate(server.url)
         # The module fetched, compiled and its folder loaded behind the cover.
         browser.wait_for('vurnTest.ready')
+        browser.wait_for('navigator.serviceWorker.ready.then(() => true)')
+        fetched = sorted({p.lstrip('/') or 'index.html' for p in server.requested})
+        print('web.first_visit_files=%s' % ','.join(fetched))
+        print('web.gzip_kb=%.1f' % (sum(gzip_size(os.path.join(page_dir, n)) for n in fetched
+                                        if os.path.isfile(os.path.join(page_dir, n))) / 1024))
         browser.start()
         browser.wait_for('vurnTest.tones.length >= 37')
         timing = browser.evaluate(

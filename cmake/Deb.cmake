@@ -24,4 +24,6 @@ add_custom_command(
           ${PROJECT_SOURCE_DIR}/scripts/build-deb
   COMMENT "Building the Debian package (log: ${PROJECT_BINARY_DIR}/deb/build.log)"
   VERBATIM)
-add_custom_target(deb DEPENDS ${VURN_DEB})
+# The package's path, said every time, also when it was up to date.
+add_custom_target(deb DEPENDS ${VURN_DEB} COMMAND ${CMAKE_COMMAND} -E echo
+                                              "Debian package: ${VURN_DEB}" VERBATIM)

@@ -2,7 +2,7 @@
 # targets. Set VURN_SOURCE_ROOT to the project folder first, and
 # VURN_WITH_SDL to build the window backend.
 # One library per folder of src/, each linking only the layers below it:
-#   runtime  <  pc  <  os  <  map  <  textmode  <  editor
+#   runtime  <  pc  <  os  <  map  <  keep  <  textmode  <  editor
 # and the backends (backends/<name>/) beside them, on pc and os.
 # A layer's headers are reachable only through an include root of its own
 # (a link to its folder in the build tree), which it passes up to the layers
@@ -13,7 +13,7 @@ function(vurn_layer_root layer)
   file(CREATE_LINK ${VURN_SOURCE_ROOT}/src/${layer} ${root}/${layer} SYMBOLIC)
   set(VURN_ROOT_${layer} ${root} PARENT_SCOPE)
 endfunction()
-foreach(layer runtime pc os map textmode editor backends)
+foreach(layer runtime pc os map keep textmode editor backends)
   vurn_layer_root(${layer})
 endforeach()
 
@@ -25,7 +25,7 @@ add_library(vurn_runtime STATIC
 target_include_directories(vurn_runtime PUBLIC ${VURN_ROOT_runtime})
 
 # The emulated PC: graphics surface, text console, keyboard buffer, frame,
-# font, colours and the seam to the backends (Backend.h, System.h). Plain
+# font, colours, the key table and the seam to the backends (Backend.h, System.h). Plain
 # C++; its backend functions and the process (runtime/Process.h) come from
 # exactly one backend, linked into each program.
 add_library(vurn_pc STATIC
@@ -33,6 +33,7 @@ add_library(vurn_pc STATIC
   ${VURN_SOURCE_ROOT}/src/pc/Frame.cpp
   ${VURN_SOURCE_ROOT}/src/pc/Icon.cpp
   ${VURN_SOURCE_ROOT}/src/pc/Keyboard.cpp
+  ${VURN_SOURCE_ROOT}/src/pc/PcKeys.cpp
   ${VURN_SOURCE_ROOT}/src/pc/Surface.cpp
   ${VURN_SOURCE_ROOT}/src/pc/System.cpp
   ${VURN_SOURCE_ROOT}/src/pc/TextScreen.cpp)
@@ -40,53 +41,87 @@ target_include_directories(vurn_pc PUBLIC ${VURN_ROOT_pc})
 target_link_libraries(vurn_pc PUBLIC vurn_runtime)
 
 # The operating system's services behind neutral headers in os/: files,
-# signals. The implementation is the folder of the system built for.
-if(WIN32)
-  # Windows (cmake/Windows.cmake): its own services, and for reading and
-  # saving the same steps over the POSIX calls of os/win32/bridge.
-  set(VURN_OS_SOURCES
-    ${VURN_SOURCE_ROOT}/src/os/win32/Bridge.cpp
-    ${VURN_SOURCE_ROOT}/src/os/win32/Entry.cpp
-    ${VURN_SOURCE_ROOT}/src/os/win32/FileCalls.cpp
-    ${VURN_SOURCE_ROOT}/src/os/win32/FileErrors.cpp
-    ${VURN_SOURCE_ROOT}/src/os/win32/FilePaths.cpp
-    ${VURN_SOURCE_ROOT}/src/os/posix/FileReading.cpp
-    ${VURN_SOURCE_ROOT}/src/os/posix/FileSaving.cpp
-    ${VURN_SOURCE_ROOT}/src/os/posix/FileState.cpp
-    ${VURN_SOURCE_ROOT}/src/os/win32/SafeWrite.cpp
-    ${VURN_SOURCE_ROOT}/src/os/win32/SaveWay.cpp
-    ${VURN_SOURCE_ROOT}/src/os/win32/Signals.cpp
-    ${VURN_SOURCE_ROOT}/src/os/win32/Wide.cpp)
+# folders, signals, processes. The portable part (os/*.cpp) and one system's
+# implementation (os/<system>/) make the library: posix natively, web for
+# the page (the POSIX one where the browser's C library has the calls).
+set(VURN_OS_posix
+  posix/FileCalls.cpp
+  posix/FileErrors.cpp
+  posix/FileFacts.cpp
+  posix/FileReading.cpp
+  posix/FileSaving.cpp
+  posix/FileState.cpp
+  posix/FolderListing.cpp
+  posix/Folders.cpp
+  posix/KeptFiles.cpp
+  posix/Processes.cpp
+  posix/SafeWrite.cpp
+  posix/SaveWay.cpp
+  posix/Signals.cpp
+  posix/WholeFileRead.cpp
+  posix/WorkFolder.cpp)
+set(VURN_OS_web ${VURN_OS_posix} web/Missing.cpp web/Renames.cpp)
+list(APPEND VURN_OS_posix posix/Renames.cpp FilePaths.cpp)
+list(APPEND VURN_OS_web FilePaths.cpp)
+# Windows (cmake/Windows.cmake): its own services and its own path rules.
+set(VURN_OS_win32
+  win32/Bridge.cpp
+  win32/Calls.h
+  win32/Entry.cpp
+  win32/FileCalls.cpp
+  win32/FileErrors.cpp
+  win32/FileFacts.cpp
+  win32/FilePaths.cpp
+  win32/FileReading.cpp
+  win32/FileSaving.cpp
+  posix/FileState.cpp
+  win32/FolderListing.cpp
+  win32/Folders.cpp
+  win32/KeptFiles.cpp
+  win32/Processes.cpp
+  win32/SafeWrite.cpp
+  win32/SaveWay.cpp
+  win32/Signals.cpp
+  win32/WholeFileRead.cpp
+  win32/Wide.cpp
+  win32/WorkFolder.cpp)
+if(EMSCRIPTEN)
+  set(VURN_OS web)
+elseif(WIN32)
+  set(VURN_OS win32)
 else()
-  set(VURN_OS_SOURCES
-    ${VURN_SOURCE_ROOT}/src/os/posix/FileCalls.cpp
-    ${VURN_SOURCE_ROOT}/src/os/posix/FileErrors.cpp
-    ${VURN_SOURCE_ROOT}/src/os/posix/FilePaths.cpp
-    ${VURN_SOURCE_ROOT}/src/os/posix/FileReading.cpp
-    ${VURN_SOURCE_ROOT}/src/os/posix/FileSaving.cpp
-    ${VURN_SOURCE_ROOT}/src/os/posix/FileState.cpp
-    ${VURN_SOURCE_ROOT}/src/os/posix/SafeWrite.cpp
-    ${VURN_SOURCE_ROOT}/src/os/posix/SaveWay.cpp
-    ${VURN_SOURCE_ROOT}/src/os/posix/Signals.cpp)
+  set(VURN_OS posix)
 endif()
-add_library(vurn_os STATIC ${VURN_OS_SOURCES})
+list(TRANSFORM VURN_OS_${VURN_OS} PREPEND ${VURN_SOURCE_ROOT}/src/os/ OUTPUT_VARIABLE VURN_OS_SOURCES)
+add_library(vurn_os STATIC ${VURN_SOURCE_ROOT}/src/os/SaveWay.cpp ${VURN_OS_SOURCES})
 target_include_directories(vurn_os PUBLIC ${VURN_ROOT_os})
 target_link_libraries(vurn_os PUBLIC vurn_pc)
 
 add_library(vurn_map STATIC
   ${VURN_SOURCE_ROOT}/src/map/MapDecode.cpp
   ${VURN_SOURCE_ROOT}/src/map/MapFile.cpp
-  ${VURN_SOURCE_ROOT}/src/map/MapModel.cpp
-  ${VURN_SOURCE_ROOT}/src/map/Recovery.cpp
-  ${VURN_SOURCE_ROOT}/src/map/Rescue.cpp)
+  ${VURN_SOURCE_ROOT}/src/map/MapModel.cpp)
 target_include_directories(vurn_map PUBLIC ${VURN_ROOT_map})
 target_link_libraries(vurn_map PUBLIC vurn_os)
+
+# Keeping the work: the rescue copies, the rescue at the end, this run's
+# recovery copy and the scan of the copies that ended runs left.
+add_library(vurn_keep STATIC
+  ${VURN_SOURCE_ROOT}/src/keep/EndRescue.cpp
+  ${VURN_SOURCE_ROOT}/src/keep/Keeping.cpp
+  ${VURN_SOURCE_ROOT}/src/keep/LeftCopies.cpp
+  ${VURN_SOURCE_ROOT}/src/keep/RecoveryCopy.cpp
+  ${VURN_SOURCE_ROOT}/src/keep/RecoveryFormat.cpp
+  ${VURN_SOURCE_ROOT}/src/keep/RescueCopy.cpp
+  ${VURN_SOURCE_ROOT}/src/keep/StateFolder.cpp)
+target_include_directories(vurn_keep PUBLIC ${VURN_ROOT_keep})
+target_link_libraries(vurn_keep PUBLIC vurn_map)
 
 add_library(vurn_textmode STATIC
   ${VURN_SOURCE_ROOT}/src/textmode/Banner.cpp
   ${VURN_SOURCE_ROOT}/src/textmode/Dialogs.cpp)
 target_include_directories(vurn_textmode PUBLIC ${VURN_ROOT_textmode})
-target_link_libraries(vurn_textmode PUBLIC vurn_map)
+target_link_libraries(vurn_textmode PUBLIC vurn_keep)
 
 add_library(vurn_editor STATIC
   ${VURN_SOURCE_ROOT}/src/editor/Editor.cpp

@@ -28,7 +28,8 @@ add_library(vurn_console_entry OBJECT src/os/win32/ConsoleEntry.cpp)
 set(VURN_WINDOWS_PROGRAMS vurnmap vurnmap-lint vurnmap-render)
 add_executable(vurnmap WIN32 src/editor/main.cpp)
 target_link_libraries(vurnmap PRIVATE vurn_editor vurn_win32 gdi32 winmm)
-target_compile_definitions(vurnmap PRIVATE VURN_VERSION="${PROJECT_VERSION}")
+target_compile_definitions(vurnmap PRIVATE VURN_VERSION="${PROJECT_VERSION}"
+                           VURN_COPYRIGHT_YEARS="${VURN_COPYRIGHT_YEARS}")
 
 add_library(vurn_tool_files STATIC tools/common/ToolFiles.cpp)
 target_include_directories(vurn_tool_files PUBLIC ${PROJECT_SOURCE_DIR}/tools)
@@ -38,7 +39,8 @@ target_include_directories(vurn_lint PUBLIC ${PROJECT_SOURCE_DIR}/tools)
 target_link_libraries(vurn_lint PUBLIC vurn_map vurn_tool_files)
 add_executable(vurnmap-lint tools/lint/LintMain.cpp)
 target_link_libraries(vurnmap-lint PRIVATE vurn_lint vurn_plain vurn_tool_files vurn_console_entry)
-target_compile_definitions(vurnmap-lint PRIVATE VURN_VERSION="${PROJECT_VERSION}")
+target_compile_definitions(vurnmap-lint PRIVATE VURN_VERSION="${PROJECT_VERSION}"
+                           VURN_COPYRIGHT_YEARS="${VURN_COPYRIGHT_YEARS}")
 
 # zlib's static library, so that no zlib1.dll is needed beside the program.
 find_library(VURN_ZLIB NAMES libz.a REQUIRED)
@@ -46,8 +48,9 @@ find_path(VURN_ZLIB_INCLUDE zlib.h REQUIRED)
 add_executable(vurnmap-render tools/render/RenderMain.cpp)
 target_link_libraries(vurnmap-render PRIVATE vurn_editor vurn_plain vurn_tool_files
                       vurn_console_entry ${VURN_ZLIB})
-target_include_directories(vurnmap-render PRIVATE ${VURN_ZLIB_INCLUDE})
-target_compile_definitions(vurnmap-render PRIVATE VURN_VERSION="${PROJECT_VERSION}")
+target_include_directories(vurnmap-render PRIVATE ${VURN_ZLIB_INCLUDE} src/os/win32/png)
+target_compile_definitions(vurnmap-render PRIVATE VURN_VERSION="${PROJECT_VERSION}"
+                           VURN_COPYRIGHT_YEARS="${VURN_COPYRIGHT_YEARS}")
 
 # The programs' own main is called by the entry (wmain) with UTF-8 text.
 foreach(main src/editor/main.cpp tools/lint/LintMain.cpp tools/render/RenderMain.cpp)

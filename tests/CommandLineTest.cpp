@@ -48,15 +48,6 @@ TEST(CommandLine, HelpShowsUsageAndKeysAndEndsWith0) {
   }
 }
 
-TEST(CommandLine, VersionShowsNameAndVersionAndEndsWith0) {
-  for (const char* option : {"--version", "-V"}) {
-    ChildEnd run = RunProgramWith({option});
-    EXPECT_EQ(run.ExitCode, 0) << option;
-    EXPECT_EQ(run.Stdout, "vurnmap (VURN map maker) " VURN_VERSION "\n") << option;
-    EXPECT_EQ(run.Stderr, "") << option;
-  }
-}
-
 TEST(CommandLine, HelpToAFullDiskEndsWith1AndSaysSo) {
   ChildEnd run = RunChild([] {
     dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);
@@ -254,6 +245,7 @@ const Program Programs[] = {
 // A value that each metavariable of the programs takes.
 std::string ValueFor(const std::string& metavariable) {
   if (metavariable == "N") return "2";
+  if (metavariable == "KIND") return "no-exit";
   if (metavariable == "X,Y") return "3,4";
   if (metavariable == "OUT.png") return "out.png";
   ADD_FAILURE() << "no value known for " << metavariable;
@@ -292,6 +284,62 @@ TEST_P(ProgramOptions, EveryOptionThatHelpListsIsAcceptedAndInTheManualPage) {
       EXPECT_EQ(joined.ExitCode, run.ExitCode) << joined.Stderr;
     }
   }
+}
+
+// The copyright line of the licence, as LICENSE has it.
+std::string LicenceCopyright() {
+  std::istringstream licence(ReadFileBytes(VURN_SOURCE_DIR "/LICENSE"));
+  for (std::string line; std::getline(licence, line);)
+    if (line.starts_with("Copyright (c) ")) return line;
+  return "(LICENSE has no copyright line)";
+}
+
+TEST_P(ProgramOptions, VersionGivesTheCopyrightOfTheLicenceAndItsName) {
+  const Program& p = GetParam();
+  if (p.Path.empty()) GTEST_SKIP() << p.Name << " is not built here";
+  std::string first = p.Name == std::string("vurnmap") ? "vurnmap (VURN map maker) " VURN_VERSION
+                                                       : p.Name + std::string(" ") + VURN_VERSION;
+  for (const char* option : {"--version", "-V"}) {
+    ChildEnd run = RunProgramWith({option}, {}, p.Path);
+    EXPECT_EQ(run.ExitCode, 0) << option;
+    EXPECT_EQ(run.Stderr, "") << option;
+    EXPECT_EQ(run.Stdout, first + "\n" + LicenceCopyright() +
+                              "\nFree software under the MIT licence; there is no warranty.\n")
+        << option;
+  }
+}
+
+// The release notes start with this release, its date beside it.
+TEST(Release, NewsBeginsWithThisVersionAndItsDate) {
+  std::string news = ReadFileBytes(VURN_SOURCE_DIR "/NEWS.md");
+  size_t first = news.find("\n## ");
+  ASSERT_NE(first, std::string::npos) << "NEWS.md has no release";
+  EXPECT_EQ(news.substr(first + 1, news.find('\n', first + 1) - first - 1),
+            "## " VURN_VERSION " (" VURN_RELEASE_DATE ")");
+}
+
+// A manual page's section NAME: its lines up to the next section.
+std::string ManualSection(const std::string& page, const std::string& name) {
+  size_t at = page.find("\n.SH " + name + "\n");
+  if (at == std::string::npos) return "";
+  at = page.find('\n', at + 1) + 1;
+  size_t end = page.find("\n.SH ", at);
+  return page.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+TEST_P(ProgramOptions, TheManualPageSaysWhereBugsGoAndWhoHoldsTheCopyright) {
+  const Program& p = GetParam();
+  std::string page = ManualPage(p.Name);
+  ASSERT_NE(page, "") << "no manual page for " << p.Name;
+  std::string bugs = ManualSection(page, "REPORTING BUGS");
+  EXPECT_NE(bugs.find("issue tracker of the project's repository"), std::string::npos) << bugs;
+  EXPECT_EQ(bugs.find('@'), std::string::npos) << "no mail address: " << bugs;
+  EXPECT_NE(ManualSection(page, "SEE ALSO"), "") << "REPORTING BUGS comes before SEE ALSO";
+  EXPECT_LT(page.find("\n.SH REPORTING BUGS\n"), page.find("\n.SH SEE ALSO\n"));
+  // The years are filled in by the build from the one place they are set.
+  EXPECT_NE(ManualSection(page, "COPYRIGHT")
+                .find("Copyright \\(co @VURN_COPYRIGHT_YEARS@ the VURN map maker authors."),
+            std::string::npos);
 }
 
 TEST_P(ProgramOptions, AUsageErrorIsOneLineOnStandardErrorAndExitCode2) {

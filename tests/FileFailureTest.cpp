@@ -15,9 +15,9 @@
 #include <set>
 
 #include "backends/headless/Headless.h"
+#include "keep/EndRescue.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
-#include "map/Rescue.h"
 #include "os/FileCalls.h"
 #include "os/FileErrors.h"
 #include "pc/System.h"

@@ -9,8 +9,8 @@
 
 #include "backends/headless/Headless.h"
 #include "editor/Editor.h"
+#include "keep/EndRescue.h"
 #include "map/MapModel.h"
-#include "map/Rescue.h"
 #include "runtime/Process.h"
 #include "support/TestSupport.h"
 

@@ -3,18 +3,27 @@
 // output and exit codes in child processes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <regex>
+#include <sstream>
 
 #include "lint/MapLint.h"
 #include "support/ChildEnd.h"
 #include "support/TestSupport.h"
 
 namespace {
+
+// Every finding in the form that CI and an editor's problem matcher take.
+const std::regex FindingLine(R"(^[^\n]*:[0-9]+:[0-9]+: (error|warning): .* \[([a-z-]+)\]$)");
 
 // A small clean level: a walled room with a start, a point, a key, a door
 // and an exit in row 1; minimal score 1, wave-searching depth 5.
@@ -101,8 +110,8 @@ const LintCase LintCases[] = {
       {"rows-start", 1, 4},
       Size,
       {"points-score", 1, 1},
-      {"no-start", 0, 0},
-      {"no-exit", 0, 0}}},
+      {"no-start", 1, 1},
+      {"no-exit", 1, 1}}},
     {"first line ended by LF alone",
      [] { return LfAfterLine(Base(), 1); },
      {{"lf-line-end", 1, 4}, {"rows-start", 1, 4}}},
@@ -159,11 +168,11 @@ const LintCase LintCases[] = {
      {{"number-missing", 1, 1},
       {"rows-missing", 1, 1},
       {"file-size", 1, 1},
-      {"no-start", 0, 0},
-      {"no-exit", 0, 0}}},
-    {"no start", [] { return WithCell(1, 1, ' '); }, {{"no-start", 0, 0}}},
+      {"no-start", 1, 1},
+      {"no-exit", 1, 1}}},
+    {"no start", [] { return WithCell(1, 1, ' '); }, {{"no-start", 1, 1}}},
     {"two starts", [] { return WithCell(5, 3, 'S'); }, {{"several-starts", 5, 6}}},
-    {"no exit", [] { return WithCell(5, 1, ' '); }, {{"no-exit", 0, 0}}},
+    {"no exit", [] { return WithCell(5, 1, ' '); }, {{"no-exit", 1, 1}}},
     {"minimal score above the points and meaters",
      [] { return Text(BaseRows(), "3 5"); },
      {{"points-score", 1, 1}}},
@@ -178,8 +187,8 @@ const LintCase LintCases[] = {
            "2 5");
      },
      {}},
-    {"more doors than keys", [] { return WithCell(3, 1, ' '); }, {{"keys-doors", 0, 0}}},
-    {"more keys than doors", [] { return WithCell(4, 1, '$'); }, {{"keys-doors", 0, 0}}},
+    {"more doors than keys", [] { return WithCell(3, 1, ' '); }, {{"keys-doors", 1, 1}}},
+    {"more keys than doors", [] { return WithCell(4, 1, '$'); }, {{"keys-doors", 1, 1}}},
     {"walled-in exit",
      [] {
        auto rows = BaseRows();
@@ -248,7 +257,7 @@ TEST(LintMessages, TellWhatTheEditorWillDo) {
             "'hard' after the two numbers: the editor skips the rest of the line");
   std::string shortRow = Lint(WithRow(5, "#" + std::string(60, ' ') + "#"))[0].Message;
   EXPECT_EQ(shortRow,
-            "map row 6 is 62 bytes long, not 64: the editor takes 64 bytes for each row, so the "
+            "map row y=5 is 62 bytes long, not 64: the editor takes 64 bytes for each row, so the "
             "rows below move 2 columns left");
   std::string longRow = Lint(WithRow(5, "#" + std::string(63, ' ') + "#"))[0].Message;
   EXPECT_NE(longRow.find("move 1 column right"), std::string::npos) << longRow;
@@ -262,8 +271,7 @@ TEST(LintMessages, TellWhatTheEditorWillDo) {
       Only(Lint(Text(rows))).Message,
       "'x' (120) is no cell code: the editor shows an empty cell (2 such bytes on this line)");
   EXPECT_EQ(Only(Lint(WithCell(5, 3, 'S'))).Message,
-            "2 start cells: the editor's cursor goes to the last one read, here (map column 6, "
-            "row 4)");
+            "2 start cells: the editor's cursor goes to the last one read, here (cell 5,3)");
   EXPECT_EQ(Only(Lint(WithCell(3, 1, ' '))).Message, "1 door (%) but only 0 keys ($)");
 }
 
@@ -275,7 +283,7 @@ TEST(LintMessages, ReachabilitySaysWhatItAssumes) {
   rows[13][20] = '%';
   std::string message = Only(Lint(Text(rows))).Message;
   EXPECT_NE(message.find("key cannot be reached"), std::string::npos) << message;
-  EXPECT_NE(message.find("(map column 12, row 12)"), std::string::npos) << message;
+  EXPECT_NE(message.find("(cell 11,11)"), std::string::npos) << message;
   EXPECT_NE(message.find(ReachabilityNote), std::string::npos) << message;
 }
 
@@ -291,7 +299,7 @@ TEST(LintLevel, CellsArePlacedWhereTheEditorReadsThem) {
   ASSERT_NE(starts, findings.end());
   EXPECT_EQ(starts->Line, 22);
   EXPECT_EQ(starts->Column, 31);
-  EXPECT_NE(starts->Message.find("(map column 30, row 21)"), std::string::npos) << starts->Message;
+  EXPECT_NE(starts->Message.find("(cell 29,20)"), std::string::npos) << starts->Message;
 }
 
 TEST(LintSample, TheSampleLevelPassesClean) {
@@ -367,8 +375,9 @@ TEST(LintFolding, OneKindOnConsecutiveLinesIsOneFindingWithItsLinesAndCount) {
   EXPECT_EQ(findings[1].Count, 1);
   EXPECT_EQ(FindingsAsText("a.txt", findings),
             "a.txt:12:6: warning: 'x' (120) is no cell code: the editor shows an empty cell; 10 "
-            "such findings on lines 12 to 21\n"
-            "a.txt:27:6: warning: 'x' (120) is no cell code: the editor shows an empty cell\n");
+            "such findings on lines 12 to 21 [no-cell-code]\n"
+            "a.txt:27:6: warning: 'x' (120) is no cell code: the editor shows an empty cell "
+            "[no-cell-code]\n");
 }
 
 TEST(LintFolding, ManyOnOneLineSayTheLine) {
@@ -382,7 +391,7 @@ TEST(LintFolding, ManyOnOneLineSayTheLine) {
   EXPECT_EQ(findings[0].Line, 12);
   EXPECT_EQ(findings[0].LastLine, 12);
   EXPECT_EQ(findings[0].Count, 3);
-  EXPECT_NE(FindingsAsText("a", findings).find("; 3 such findings on line 12\n"),
+  EXPECT_NE(FindingsAsText("a", findings).find("; 3 such findings on line 12 [unreachable]\n"),
             std::string::npos);
 }
 
@@ -390,37 +399,38 @@ TEST(LintFolding, ManyOnOneLineSayTheLine) {
 
 TEST(LintOutput, TextIsInTheFormOfACompilersMessages) {
   std::vector<LintFinding> findings = {{"row-length", 7, 64, "row \"5\" is short", LintError},
-                                       {"no-exit", 0, 0, "no exit cell (X)", LintError},
-                                       {"keys-doors", 0, 0, "1 door", LintWarning}};
+                                       {"no-exit", 1, 1, "no exit cell (X)", LintError},
+                                       {"keys-doors", 1, 1, "1 door", LintWarning}};
   EXPECT_EQ(FindingsAsText("a.txt", findings),
-            "a.txt:7:64: error: row \"5\" is short\na.txt: error: no exit cell (X)\n"
-            "a.txt: warning: 1 door\n");
+            "a.txt:7:64: error: row \"5\" is short [row-length]\n"
+            "a.txt:1:1: error: no exit cell (X) [no-exit]\n"
+            "a.txt:1:1: warning: 1 door [keys-doors]\n");
   EXPECT_EQ(FindingsAsText("a.txt", findings, 1),
-            "a.txt:7:64: error: row \"5\" is short\n"
+            "a.txt:7:64: error: row \"5\" is short [row-length]\n"
             "a.txt: note: 2 more findings not shown (--max-findings)\n");
-  EXPECT_EQ(
-      FindingsAsText("a.txt", findings, 2)
-          .substr(FindingsAsText("a.txt", findings, 1).find("a.txt: ")),
-      "a.txt: error: no exit cell (X)\na.txt: note: 1 more finding not shown (--max-findings)\n");
+  EXPECT_EQ(FindingsAsText("a.txt", findings, 2)
+                .substr(FindingsAsText("a.txt", findings, 1).find("\n") + 1),
+            "a.txt:1:1: error: no exit cell (X) [no-exit]\n"
+            "a.txt: note: 1 more finding not shown (--max-findings)\n");
   EXPECT_EQ(FindingsAsText("a.txt", findings, 3), FindingsAsText("a.txt", findings));
   // A name with a newline or other control bytes stays on its line.
   EXPECT_EQ(FindingsAsText("a\nb\x1b.txt", {findings[1]}),
-            "a\\x0Ab\\x1B.txt: error: no exit cell (X)\n");
+            "a\\x0Ab\\x1B.txt:1:1: error: no exit cell (X) [no-exit]\n");
 }
 
 TEST(LintOutput, JsonCarriesSeverityLinesAndCount) {
   LintFinding folded{"no-cell-code", 12, 6, "'x' (120) is no cell code", LintWarning, 21, 10};
   std::vector<LintFinding> findings = {{"row-length", 7, 64, "row \"5\" is short", LintError},
                                        folded,
-                                       {"no-exit", 0, 0, "no exit cell (X)", LintError}};
+                                       {"no-exit", 1, 1, "no exit cell (X)", LintError}};
   EXPECT_EQ(FindingsAsJson("dir/\"a\".txt", findings),
             "{\"file\": \"dir/\\\"a\\\".txt\", \"findings\": ["
             "{\"kind\": \"row-length\", \"severity\": \"error\", \"line\": 7, \"column\": 64, "
             "\"last_line\": 7, \"count\": 1, \"message\": \"row \\\"5\\\" is short\"}, "
             "{\"kind\": \"no-cell-code\", \"severity\": \"warning\", \"line\": 12, \"column\": 6, "
             "\"last_line\": 21, \"count\": 10, \"message\": \"'x' (120) is no cell code\"}, "
-            "{\"kind\": \"no-exit\", \"severity\": \"error\", \"line\": null, \"column\": null, "
-            "\"last_line\": null, \"count\": 1, \"message\": \"no exit cell (X)\"}]}\n");
+            "{\"kind\": \"no-exit\", \"severity\": \"error\", \"line\": 1, \"column\": 1, "
+            "\"last_line\": 1, \"count\": 1, \"message\": \"no exit cell (X)\"}]}\n");
   EXPECT_EQ(FindingsAsJson("a.txt", {}), "{\"file\": \"a.txt\", \"findings\": []}\n");
   EXPECT_EQ(ReadErrorAsJson("a\tb", "No such file or directory"),
             "{\"file\": \"a\\u0009b\", \"error\": \"No such file or directory\"}\n");
@@ -541,6 +551,11 @@ TEST(LintAnyBytes, EveryReportIsWellFormed) {
     }
     std::string json = FindingsAsJson("m", findings);
     ASSERT_TRUE(IsUtf8(json)) << json;
+    for (const LintFinding& f : findings)
+      EXPECT_NE(std::find(LintKinds.begin(), LintKinds.end(), f.Kind), LintKinds.end()) << f.Kind;
+    std::istringstream lines(FindingsAsText("m", findings));
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_TRUE(std::regex_match(line, FindingLine)) << line;
     std::string text = FindingsAsText("m", findings, 5);
     EXPECT_EQ(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')),
               std::min<size_t>(findings.size(), 5) + (findings.size() > 5));
@@ -573,10 +588,10 @@ TEST(LintProgram, ExitCodeZeroOneOrTwo) {
       << found.Stdout;
   EXPECT_EQ(Lines(found.Stdout), 2u) << found.Stdout;
 
-  // Warnings alone are findings too.
+  // Warnings alone are no failure.
   WriteFileBytes("junk.txt", Text(BaseRows(), "1 5 hard"));
   ChildEnd warned = RunLint({"junk.txt"});
-  EXPECT_EQ(warned.ExitCode, 1);
+  EXPECT_EQ(warned.ExitCode, 0);
   EXPECT_EQ(warned.Stdout.rfind("junk.txt:1:5: warning: 'hard' after", 0), 0u) << warned.Stdout;
 
   // A file that cannot be read: one line on stderr, the other files still checked.
@@ -605,7 +620,7 @@ TEST(LintProgram, NamesThatAreNoUtf8OrHoldANewlineStayReadable) {
   const std::string odd = "lev\xe9l\nnew.txt";
   WriteFileBytes(odd, Text(BaseRows(), "1 5 hard"));
   ChildEnd text = RunLint({odd});
-  EXPECT_EQ(text.ExitCode, 1);
+  EXPECT_EQ(text.ExitCode, 0);
   EXPECT_EQ(text.Stdout.rfind("lev\xe9l\\x0Anew.txt:1:5: warning: ", 0), 0u) << text.Stdout;
   EXPECT_EQ(Lines(text.Stdout), 1u);
   ChildEnd json = RunLint({"--json", odd});
@@ -623,7 +638,7 @@ TEST(LintProgram, MaxFindingsEndsTheListWithHowManyMore) {
   ChildEnd all = RunLint({"--max-findings", "0", "many.txt"});
   EXPECT_EQ(Lines(all.Stdout), 18u) << all.Stdout;
   ChildEnd three = RunLint({"-m", "3", "many.txt"});
-  EXPECT_EQ(three.ExitCode, 1);
+  EXPECT_EQ(three.ExitCode, 0);
   EXPECT_EQ(Lines(three.Stdout), 4u) << three.Stdout;
   EXPECT_NE(three.Stdout.find("many.txt: note: 15 more findings not shown (--max-findings)\n"),
             std::string::npos)
@@ -634,7 +649,8 @@ TEST(LintProgram, MaxFindingsEndsTheListWithHowManyMore) {
   WriteFileBytes("more.txt", Text(rows));
   ChildEnd folded = RunLint({"more.txt"});
   EXPECT_EQ(Lines(folded.Stdout), 2u) << folded.Stdout;
-  EXPECT_NE(folded.Stdout.find("; 36 such findings on lines 4 to 39\n"), std::string::npos)
+  EXPECT_NE(folded.Stdout.find("; 36 such findings on lines 4 to 39 [no-cell-code]\n"),
+            std::string::npos)
       << folded.Stdout;
   // 19 bytes of no cell kind on lines apart, and 19 walled-in points.
   auto spread = BaseRows();
@@ -669,14 +685,14 @@ TEST(LintProgram, AFolderChecksItsMapFilesInNameOrderWithASummary) {
   EXPECT_EQ(r.Stderr, "");
   EXPECT_EQ(r.Stdout,
             "levels/b.txt:1:5: warning: 'hard' after the two numbers: the editor skips the rest of "
-            "the line\n"
+            "the line [first-line-junk]\n"
             "levels/c.txt:1:1: error: the minimal score '1x' is no numeral: the editor stops with "
-            "Runtime error 106\n"
+            "Runtime error 106 [number-invalid]\n"
             "levels/d.txt:7:65: error: the line ends with a line feed (LF) alone, not CR LF: the "
             "editor ends a line only at a carriage return (CR); each row so ended moves the rows "
-            "below one column left\n"
+            "below one column left [lf-line-end]\n"
             "levels/d.txt:42:1: warning: the file is 2644 bytes; with its first line of 5 bytes a "
-            "map file is 2645\n"
+            "map file is 2645 [file-size]\n"
             "levels: 4 files, 4 findings, 2 files with errors\n");
   ChildEnd slash = RunLint({"levels/", "-j"});
   EXPECT_EQ(slash.Stdout.substr(0, slash.Stdout.find('\n')),
@@ -687,16 +703,194 @@ TEST(LintProgram, AFolderChecksItsMapFilesInNameOrderWithASummary) {
   ChildEnd empty = RunLint({"empty"});
   EXPECT_EQ(empty.ExitCode, 0);
   EXPECT_EQ(empty.Stdout, "empty: 0 files, 0 findings, 0 files with errors\n");
+}
+
+// In a folder, a link to nothing and a file that cannot be read are
+// findings of their own, in the findings' form, and exit status 2.
+TEST(LintProgram, AFolderEntryThatCannotBeReadIsAFindingAndExitStatus2) {
+  ScratchDir dir;
+  std::filesystem::create_directory("levels");
+  WriteFileBytes("levels/a.txt", Base());
+  std::filesystem::create_symlink("gone.txt", "levels/b.txt");
+  std::filesystem::create_symlink("b.txt", "levels/loop.txt");
+  std::filesystem::create_symlink("loop2.txt", "levels/loop2.txt");
+  ChildEnd r = RunLint({"levels"});
+  EXPECT_EQ(r.ExitCode, 2);
+  EXPECT_EQ(r.Stderr, "");
+  EXPECT_EQ(r.Stdout,
+            "levels/b.txt:1:1: error: the file cannot be read: a link to no file [unreadable]\n"
+            "levels/loop.txt:1:1: error: the file cannot be read: a link to no file "
+            "[unreadable]\n"
+            "levels/loop2.txt:1:1: error: the file cannot be read: a link that cannot be "
+            "followed: Too many levels of symbolic links [unreadable]\n"
+            "levels: 4 files, 3 findings, 3 files with errors\n");
+  ChildEnd json = RunLint({"--json", "levels"});
+  EXPECT_EQ(json.ExitCode, 2);
+  EXPECT_NE(json.Stdout.find("{\"file\": \"levels/b.txt\", \"error\": \"a link to no file\"}\n"),
+            std::string::npos)
+      << json.Stdout;
+}
+
+TEST(LintProgram, AFolderFileThatMayNotBeReadIsAFindingAndExitStatus2) {
+  ScratchDir dir;
+  std::filesystem::create_directory("levels");
+  WriteFileBytes("levels/a.txt", Base());
   WriteFileBytes("levels/e.txt", "");
   chmod("levels/e.txt", 0);
-  if (access("levels/e.txt", R_OK) != 0) {  // root reads it anyway
-    ChildEnd unreadable = RunLint({"levels"});
-    EXPECT_EQ(unreadable.ExitCode, 2);
-    EXPECT_EQ(unreadable.Stderr, "vurnmap-lint: levels/e.txt: Permission denied\n");
-    EXPECT_NE(unreadable.Stdout.find("levels: 5 files, 4 findings, 3 files with errors\n"),
-              std::string::npos)
-        << unreadable.Stdout;
+  if (access("levels/e.txt", R_OK) == 0) GTEST_SKIP() << "root reads any file";
+  ChildEnd unreadable = RunLint({"levels"});
+  EXPECT_EQ(unreadable.ExitCode, 2);
+  EXPECT_EQ(unreadable.Stderr, "");
+  EXPECT_EQ(unreadable.Stdout,
+            "levels/e.txt:1:1: error: the file cannot be read: Permission denied [unreadable]\n"
+            "levels: 2 files, 1 finding, 1 file with errors\n");
+}
+
+// Three warnings on lines apart, one error-free file.
+std::string ThreeWarnings() {
+  auto rows = BaseRows();
+  rows[3][10] = rows[6][10] = rows[9][10] = 'x';
+  return Text(rows);
+}
+
+struct ExitCase {
+  const char* Name;
+  std::vector<std::string> Args;  // in a folder holding the files below
+  int ExitCode;
+  std::string Stderr;
+  size_t Findings;  // lines on standard output
+};
+
+void PrintTo(const ExitCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+const ExitCase ExitCases[] = {
+    {"clean", {"clean.txt"}, 0, "", 0},
+    {"warnings alone", {"warned.txt"}, 0, "", 3},
+    {"an error", {"noexit.txt"}, 1, "", 1},
+    {"warnings within the limit", {"--max-warnings", "3", "warned.txt"}, 0, "", 3},
+    {"warnings over the limit",
+     {"--max-warnings=2", "warned.txt"},
+     1,
+     "vurnmap-lint: 3 warnings, more than --max-warnings 2\n",
+     3},
+    {"warnings over the limit across files",
+     {"--max-warnings", "4", "warned.txt", "warned2.txt"},
+     1,
+     "vurnmap-lint: 6 warnings, more than --max-warnings 4\n",
+     6},
+    {"no warning allowed", {"--max-warnings", "0", "clean.txt"}, 0, "", 0},
+    {"the error's kind disabled", {"--disable", "no-exit", "noexit.txt"}, 0, "", 0},
+    {"another kind disabled", {"-d", "keys-doors", "noexit.txt"}, 1, "", 1},
+    {"disabled warnings do not count",
+     {"--disable=no-cell-code", "--max-warnings", "0", "warned.txt"},
+     0,
+     "",
+     0},
+    {"two kinds disabled",
+     {"-d", "no-exit", "-d", "no-cell-code", "noexit.txt", "warned.txt"},
+     0,
+     "",
+     0},
+    {"a file that cannot be read",
+     {"missing.txt", "noexit.txt"},
+     2,
+     "vurnmap-lint: missing.txt: No such file or directory\n",
+     1},
+};
+
+class LintExitTest : public testing::TestWithParam<ExitCase> {};
+
+TEST_P(LintExitTest, ErrorsFailWarningsOnlyOverTheLimit) {
+  ScratchDir dir;
+  WriteFileBytes("clean.txt", Base());
+  WriteFileBytes("warned.txt", ThreeWarnings());
+  WriteFileBytes("warned2.txt", ThreeWarnings());
+  WriteFileBytes("noexit.txt", WithCell(5, 1, ' '));
+  ChildEnd r = RunLint(GetParam().Args);
+  EXPECT_EQ(r.ExitCode, GetParam().ExitCode);
+  EXPECT_EQ(r.Stderr, GetParam().Stderr);
+  EXPECT_EQ(Lines(r.Stdout), GetParam().Findings) << r.Stdout;
+  std::istringstream lines(r.Stdout);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_TRUE(std::regex_match(line, FindingLine)) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LintExitTest, testing::ValuesIn(ExitCases),
+                         [](const testing::TestParamInfo<ExitCase>& info) {
+                           return TestCaseName(info.param.Name);
+                         });
+
+TEST(LintProgram, FindingsAboutTheWholeLevelStandAtTheFirstLine) {
+  ScratchDir dir;
+  WriteFileBytes("bare.txt",
+                 Text(std::vector<std::string>(MapHeight, std::string(64, ' ')), "0 5"));
+  ChildEnd r = RunLint({"bare.txt"});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_EQ(r.Stdout,
+            "bare.txt:1:1: error: no start cell (S): the editor's cursor stays where it was "
+            "[no-start]\n"
+            "bare.txt:1:1: error: no exit cell (X) [no-exit]\n");
+}
+
+// A folder's files swapped for FIFOs between the listing and the opens, by
+// a loop in the test process while the checker runs: every run ends (an
+// open that waited for a writer would wait for ever), and a file met as a
+// FIFO is a finding. Many runs, each with its own seed.
+TEST(LintRace, AFolderWhoseFilesTurnIntoFifosNeverHangsTheCheck) {
+  ScratchDir dir;
+  constexpr int Maps = 200, Runs = 25;
+  constexpr int PatienceMs = 60000;  // far beyond a run's own length
+  std::filesystem::create_directories("levels");
+  std::filesystem::create_directories("pool");
+  const std::string map = Base();
+  for (int i = 0; i < Maps; ++i) WriteFileBytes("levels/m" + std::to_string(i) + ".txt", map);
+  int fifosMet = 0;
+  for (int run = 0; run < Runs; ++run) {
+    SCOPED_TRACE("seed " + std::to_string(run));
+    std::mt19937 random(static_cast<unsigned>(run));
+    bool hung = false;
+    ChildEnd r = RunChild(
+        [] { ExecProgram(VURN_LINT, {"levels"}); },
+        [&](pid_t child) {
+          auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(PatienceMs);
+          for (;;) {
+            siginfo_t info{};
+            if (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                info.si_pid == child)
+              return;
+            if (std::chrono::steady_clock::now() > deadline) {
+              hung = true;
+              kill(child, SIGKILL);
+              return;
+            }
+            std::string name = "levels/m" + std::to_string(random() % Maps) + ".txt";
+            // The FIFO takes the map's name, then a copy of
+            // the map takes it back; the name is never missing.
+            mkfifo("pool/fifo", 0600);
+            std::rename("pool/fifo", name.c_str());
+            WriteFileBytes("pool/map", map);
+            std::rename("pool/map", name.c_str());
+          }
+        });
+    ASSERT_FALSE(hung) << "the check waited on a FIFO";
+    EXPECT_TRUE(r.ExitCode == 0 || r.ExitCode == 2) << r.ExitCode << r.Stderr;
+    std::istringstream lines(r.Stdout);
+    std::string line, last;
+    for (; std::getline(lines, line); last = line) {
+      if (line.starts_with("levels: ")) continue;
+      EXPECT_TRUE(std::regex_match(line, FindingLine)) << line;
+      EXPECT_NE(line.find("[unreadable]"), std::string::npos) << line;
+      ++fifosMet;
+    }
+    // The listing passes over a name that holds a FIFO, and one that a
+    // rename moves while the folder is read may be missed.
+    int files = -1;
+    EXPECT_EQ(std::sscanf(last.c_str(), "levels: %d files, ", &files), 1) << last;
+    EXPECT_TRUE(files > Maps / 2 && files <= Maps) << last;
   }
+  RecordProperty("fifos_met", fifosMet);
 }
 
 TEST(LintProgram, DashReadsStandardInput) {
@@ -714,7 +908,7 @@ TEST(LintProgram, HelpVersionAndWrongUse) {
   EXPECT_EQ(RunLint({"-h"}).Stdout, help.Stdout);
   ChildEnd version = RunLint({"--version"});
   EXPECT_EQ(version.ExitCode, 0);
-  EXPECT_EQ(version.Stdout, "vurnmap-lint " VURN_VERSION "\n");
+  EXPECT_EQ(version.Stdout.rfind("vurnmap-lint " VURN_VERSION "\nCopyright (c) ", 0), 0u);
   EXPECT_EQ(RunLint({"-V"}).Stdout, version.Stdout);
 }
 
@@ -742,6 +936,16 @@ const LintWrongUse LintWrongUses[] = {
     {"max findings negative",
      {"--max-findings=-1", "a.txt"},
      "--max-findings takes a whole number from 0 on, not '-1'"},
+    {"unknown kind to disable",
+     {"--disable", "no-such-kind", "a.txt"},
+     "--disable takes a kind of finding, such as no-exit, not 'no-such-kind'"},
+    {"disable without value", {"a.txt", "-d"}, "option -d needs a value"},
+    {"max warnings negative",
+     {"--max-warnings", "-1", "a.txt"},
+     "--max-warnings takes a whole number from 0 on, not '-1'"},
+    {"max warnings not a number",
+     {"--max-warnings=many", "a.txt"},
+     "--max-warnings takes a whole number from 0 on, not 'many'"},
 };
 
 class LintWrongUseTest : public testing::TestWithParam<LintWrongUse> {};
@@ -764,7 +968,7 @@ TEST(LintProgram, TwoDashesEndTheOptions) {
   ScratchDir dir;
   WriteFileBytes("--json", Text(BaseRows(), "1 5 hard"));
   ChildEnd r = RunLint({"--", "--json"});
-  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_EQ(r.ExitCode, 0);
   EXPECT_EQ(r.Stdout.rfind("--json:1:5: warning: ", 0), 0u) << r.Stdout;
 }
 

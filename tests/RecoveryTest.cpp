@@ -12,8 +12,8 @@
 
 #include "backends/headless/Headless.h"
 #include "editor/Editor.h"
+#include "keep/Keeping.h"
 #include "map/MapModel.h"
-#include "map/Recovery.h"
 #include "support/ChildEnd.h"
 #include "support/TestSupport.h"
 

@@ -5,14 +5,18 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
 
 #include "backends/headless/Headless.h"
+#include "common/ToolFiles.h"
 #include "editor/Editor.h"
+#include "os/FileCalls.h"
 #include "pc/Backend.h"
+#include "pc/Colours.h"
 #include "pc/Font.h"
 #include "support/ChildEnd.h"
 #include "support/PngFile.h"
@@ -198,6 +202,43 @@ const Refusal Refusals[] = {
      [] { std::filesystem::copy_file("a.txt", "b.txt"); },
      {"--sheet", "b.txt", "a.txt", "b.txt"},
      "vurnmap-render: b.txt: is the map b.txt itself; name another picture\n"},
+    {"output onto another map",
+     [] { std::filesystem::copy_file("a.txt", "level02.txt"); },
+     {"-o", "level02.txt", "a.txt"},
+     "vurnmap-render: level02.txt: is no PNG picture, so it is not replaced; name another "
+     "picture\n"},
+    {"output onto a text",
+     [] { WriteFileBytes("notes.png", "my notes"); },
+     {"--output=notes.png", "a.txt"},
+     "vurnmap-render: notes.png: is no PNG picture, so it is not replaced; name another "
+     "picture\n"},
+    {"default name onto a text",
+     [] { WriteFileBytes("a.png", "my notes"); },
+     {"a.txt"},
+     "vurnmap-render: a.png: is no PNG picture, so it is not replaced; name another picture\n"},
+    {"output onto an empty file",
+     [] { WriteFileBytes("empty.png", ""); },
+     {"-o", "empty.png", "a.txt"},
+     "vurnmap-render: empty.png: is no PNG picture, so it is not replaced; name another "
+     "picture\n"},
+    {"output onto a file that only begins like a PNG",
+     [] { WriteFileBytes("cut.png", std::string("\x89PNG\r\n\x1a\n", 8)); },
+     {"-o", "cut.png", "a.txt"},
+     "vurnmap-render: cut.png: is no PNG picture, so it is not replaced; name another "
+     "picture\n"},
+    {"output through a link onto a text",
+     [] {
+       WriteFileBytes("notes.txt", "my notes");
+       std::filesystem::create_symlink("notes.txt", "link.png");
+     },
+     {"-o", "link.png", "a.txt"},
+     "vurnmap-render: link.png: is no PNG picture, so it is not replaced; name another "
+     "picture\n"},
+    {"sheet onto a text",
+     [] { WriteFileBytes("sheet.png", "my notes"); },
+     {"--sheet", "sheet.png", "a.txt"},
+     "vurnmap-render: sheet.png: is no PNG picture, so it is not replaced; name another "
+     "picture\n"},
 };
 
 class RenderRefusalTest : public testing::TestWithParam<Refusal> {};
@@ -248,10 +289,19 @@ std::set<std::string> FolderNames(const std::string& folder = ".") {
   return names;
 }
 
+// A small PNG that stands for an earlier picture.
+std::string EarlierPicture() {
+  ScratchDir dir;
+  WriteFileBytes("m.txt", MapFileText(0, 0, {"#"}));
+  EXPECT_EQ(Render({"m.txt"}).ExitCode, 0);
+  return ReadFileBytes("m.png");
+}
+
 TEST(RenderOutputs, AFailedPictureKeepsTheEarlierOneAndLeavesNothingBehind) {
+  const std::string earlier = EarlierPicture();
   ScratchDir dir;
   WriteFileBytes("level.txt", SampleMap());
-  WriteFileBytes("level.png", "the earlier picture");
+  WriteFileBytes("level.png", earlier);
   std::set<std::string> names = FolderNames();
   // A file size limit below the picture's size: the write fails part way.
   rlimit old{};
@@ -265,7 +315,7 @@ TEST(RenderOutputs, AFailedPictureKeepsTheEarlierOneAndLeavesNothingBehind) {
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_EQ(r.Stderr, "vurnmap-render: level.png: File too large\n");
-  EXPECT_EQ(ReadFileBytes("level.png"), "the earlier picture");
+  EXPECT_EQ(ReadFileBytes("level.png"), earlier);
   EXPECT_EQ(FolderNames(), names);
   // Without the limit the picture replaces the earlier one, keeping its mode.
   chmod("level.png", 0640);
@@ -278,10 +328,11 @@ TEST(RenderOutputs, AFailedPictureKeepsTheEarlierOneAndLeavesNothingBehind) {
 }
 
 TEST(RenderOutputs, APictureThroughASymbolicLinkReplacesItsTargetAndKeepsTheLink) {
+  const std::string earlier = EarlierPicture();
   ScratchDir dir;
   WriteFileBytes("level.txt", SampleMap());
   std::filesystem::create_directory("pictures");
-  WriteFileBytes("pictures/level.png", "earlier");
+  WriteFileBytes("pictures/level.png", earlier);
   std::filesystem::create_symlink("pictures/level.png", "shot.png");
   ASSERT_EQ(Render({"-o", "shot.png", "level.txt"}).ExitCode, 0);
   EXPECT_TRUE(std::filesystem::is_symlink("shot.png"));
@@ -384,13 +435,45 @@ TEST(RenderSheet, ScaleAndAMapThatFails) {
             "vurnmap-render: bad.txt: the minimal score is no numeral (the editor stops with "
             "Runtime error 106)\n"
             "vurnmap-render: missing.txt: No such file or directory\n");
+  // Every map keeps its place: two tiles a row, the failed ones as frames.
   PngPicture sheet = ReadPng("s.png");
-  ASSERT_NO_FATAL_FAILURE(ExpectIndexedPicture(sheet, 2 * 640, 2 * 417));
+  ASSERT_NO_FATAL_FAILURE(ExpectIndexedPicture(sheet, 2 * (2 * 648 - 8), 2 * (2 * 425 - 8)));
   ASSERT_EQ(Render({"-o", "a1.png", "a.txt"}).ExitCode, 0);
   PngPicture alone = ReadPng("a1.png");
   for (uint32_t y = 0; y < 401; ++y)
     for (uint32_t x = 0; x < 640; x += 7)
       ASSERT_EQ(sheet.Indices[(2 * y + 1) * sheet.Width + 2 * x + 1], alone.Indices[y * 640 + x]);
+  // The failed maps' frames, their names under them, the reason inside.
+  struct Failed {
+    const char* Name;
+    uint32_t Left, Top;
+  };
+  for (const Failed& f : {Failed{"bad.txt", 648, 0}, Failed{"missing.txt", 0, 425}}) {
+    SCOPED_TRACE(f.Name);
+    auto at = [&](uint32_t x, uint32_t y) {
+      return sheet.Indices[(2 * (f.Top + y) + 1) * sheet.Width + 2 * (f.Left + x) + 1];
+    };
+    for (auto [x, y] : {std::pair{0u, 0u}, {639u, 0u}, {0u, 400u}, {639u, 400u}, {320u, 0u}})
+      EXPECT_EQ(at(x, y), LightGrey) << x << "," << y;
+    long reason = 0, other = 0;
+    for (uint32_t y = 1; y < 400; ++y)
+      for (uint32_t x = 1; x < 639; ++x) (at(x, y) == LightRed ? reason : other) += at(x, y) != 0;
+    EXPECT_GT(reason, 100) << "the reason is written";
+    EXPECT_EQ(other, 0);
+    std::vector<uint8_t> label;
+    for (uint32_t y = 401; y < 417; ++y)
+      for (uint32_t x = 0; x < 640; ++x) label.push_back(at(x, y));
+    EXPECT_TRUE(label == LabelStrip(f.Name));
+  }
+  // The reason is the one told on standard error: the frame of a map whose
+  // reason differs differs.
+  WriteFileBytes("bad2.txt", "x12 5\r\n");
+  ASSERT_EQ(Render({"--sheet", "r1.png", "bad.txt", "a.txt"}).ExitCode, 1);
+  ASSERT_EQ(Render({"--sheet", "r2.png", "bad2.txt", "a.txt"}).ExitCode, 1);
+  ASSERT_EQ(Render({"--sheet", "r3.png", "missing.txt", "a.txt"}).ExitCode, 1);
+  PngPicture r1 = ReadPng("r1.png"), r2 = ReadPng("r2.png"), r3 = ReadPng("r3.png");
+  EXPECT_TRUE(Cut(r1, 0, 0, 640, 401) == Cut(r2, 0, 0, 640, 401));
+  EXPECT_FALSE(Cut(r1, 0, 0, 640, 401) == Cut(r3, 0, 0, 640, 401));
   // No map drawn: no sheet, and the earlier one stays.
   ChildEnd none = Render({"--sheet", "s.png", "bad.txt"});
   EXPECT_EQ(none.ExitCode, 1);
@@ -398,7 +481,7 @@ TEST(RenderSheet, ScaleAndAMapThatFails) {
             "vurnmap-render: bad.txt: the minimal score is no numeral (the editor stops with "
             "Runtime error 106)\n"
             "vurnmap-render: s.png: no map could be drawn, so no sheet is written\n");
-  EXPECT_EQ(ReadPng("s.png").Width, 2u * 640);
+  EXPECT_EQ(ReadPng("s.png").Width, 2u * (2 * 648 - 8));
 }
 
 TEST(RenderSheet, ALongNameKeepsItsEnd) {
@@ -414,17 +497,103 @@ TEST(RenderSheet, ALongNameKeepsItsEnd) {
   EXPECT_TRUE(Cut(sheet, 0, 401, 640, 16) == LabelStrip(label));
 }
 
-TEST(RenderSheet, ASheetTooBigForAPictureIsRefusedBeforeDrawing) {
+TEST(RenderSheet, ASheetWiderThanAPictureCanBeIsRefusedBeforeDrawing) {
   ScratchDir dir;
   WriteFileBytes("a.txt", SampleMap());
   std::vector<std::string> args{"-s", "16", "--sheet", "s.png"};
-  args.insert(args.end(), 100, "a.txt");
+  args.insert(args.end(), 9409, "a.txt");  // 97 tiles a row
   ChildEnd r = Render(args);
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_EQ(r.Stderr,
-            "vurnmap-render: s.png: a sheet of 100 maps would be 103552 x 67872 pixels; give "
-            "fewer maps or a smaller --scale\n");
+            "vurnmap-render: s.png: a sheet of 9409 maps would be 1005568 x 659472 pixels, more "
+            "than 1000000 a side; give fewer maps or a smaller --scale\n");
   EXPECT_FALSE(std::filesystem::exists("s.png"));
+}
+
+// The width and height in a PNG's header, without reading the picture.
+std::pair<uint32_t, uint32_t> PngSize(const std::string& path) {
+  std::string head = ReadFileBytes(path).substr(0, 24);
+  auto number = [&](size_t at) {
+    uint32_t n = 0;
+    for (size_t i = at; i < at + 4 && i < head.size(); ++i)
+      n = n << 8 | static_cast<uint8_t>(head[i]);
+    return n;
+  };
+  return {number(16), number(20)};
+}
+
+// Sheets beyond what one picture in memory could hold: many maps, and a
+// large scale; the tiles far down are the maps' own.
+TEST(RenderSheet, LargeSheetsAreWrittenWhole) {
+  ScratchDir dir;
+  WriteFileBytes("a.txt", SampleMap());
+  WriteFileBytes("b.txt", MapFileText(0, 0, {"#S X"}));
+  std::vector<std::string> many{"--sheet", "many.png"};
+  for (int i = 0; i < 500; ++i) many.push_back(i == 499 ? "b.txt" : "a.txt");
+  ChildEnd r = Render(many);
+  ASSERT_EQ(r.ExitCode, 0) << r.Stderr;
+  // 23 tiles a row, 22 rows.
+  EXPECT_EQ(PngSize("many.png"), (std::pair<uint32_t, uint32_t>{23 * 648 - 8, 22 * 425 - 8}));
+  PngPicture sheet = ReadPng("many.png");
+  ASSERT_TRUE(sheet.Read);
+  ASSERT_EQ(Render({"-o", "b.png", "b.txt"}).ExitCode, 0);
+  PngPicture last = ReadPng("b.png");
+  // Map 499 is the 16th tile of row 21.
+  EXPECT_TRUE(Cut(sheet, 16 * 648, 21 * 425, 640, 401) == Cut(last, 0, 0, 640, 401));
+  ChildEnd scaled = Render({"-s", "16", "--sheet", "big.png", "a.txt", "b.txt", "a.txt"});
+  ASSERT_EQ(scaled.ExitCode, 0) << scaled.Stderr;
+  EXPECT_EQ(PngSize("big.png"),
+            (std::pair<uint32_t, uint32_t>{16 * (2 * 648 - 8), 16 * (2 * 425 - 8)}));
+}
+
+// ---- The tools' one writer, each of its calls failing in turn ----
+
+// WriteOutputFile with the Nth counted call failing, for N = 1, 2, ... until
+// none is left: a failure is told and keeps the earlier picture byte for
+// byte, a success leaves the new one, and nothing else is ever left in the
+// folder; with and without unnamed new files.
+TEST(ToolWriter, EachCallFailingInTurnKeepsTheEarlierFileAndLeavesNothingBehind) {
+  std::string fresh(200000, '\0');
+  for (size_t i = 0; i < fresh.size(); ++i) fresh[i] = static_cast<char>(i * 7 % 251);
+  auto writer = [&](const ByteSink& sink) -> std::string {
+    for (size_t at = 0; at < fresh.size(); at += 3000) {
+      long size = static_cast<long>(std::min<size_t>(3000, fresh.size() - at));
+      if (int err = sink(reinterpret_cast<const uint8_t*>(fresh.data() + at), size))
+        return std::strerror(err);
+    }
+    return "";
+  };
+  for (bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named new file" : "unnamed new file");
+    ScratchDir dir;
+    FileCallsWithoutUnnamedFiles(named);
+    long failures = 0;
+    for (long n = 1;; ++n) {
+      SCOPED_TRACE(n);
+      WriteFileBytes("pic.png", "earlier");
+      FailFileCallAt(n, EIO);
+      std::string cause = WriteOutputFile("pic.png", writer);
+      long calls = FileCallsMade();
+      FailFileCallAt(0, 0);
+      EXPECT_EQ(FolderNames(), std::set<std::string>{"pic.png"});
+      if (n > calls) {
+        EXPECT_EQ(cause, "");
+        EXPECT_TRUE(ReadFileBytes("pic.png") == fresh);
+        EXPECT_GE(calls, 4) << "the write goes through the counted calls";
+        break;
+      }
+      if (cause.empty()) {
+        EXPECT_TRUE(ReadFileBytes("pic.png") == fresh) << "only the folder's flush may fail";
+      } else {
+        ++failures;
+        EXPECT_EQ(cause, std::strerror(EIO));
+        EXPECT_EQ(ReadFileBytes("pic.png"), "earlier");
+      }
+      ASSERT_LT(n, 1000);
+    }
+    EXPECT_GE(failures, 4);
+    FileCallsWithoutUnnamedFiles(false);
+  }
 }
 
 // ---- A stop in a program linked as the tools are ----
@@ -527,7 +696,7 @@ TEST(RenderProgram, HelpAndVersion) {
   EXPECT_EQ(Render({"-h"}).Stdout, help.Stdout);
   ChildEnd version = Render({"--version"});
   EXPECT_EQ(version.ExitCode, 0);
-  EXPECT_EQ(version.Stdout, "vurnmap-render " VURN_VERSION "\n");
+  EXPECT_EQ(version.Stdout.rfind("vurnmap-render " VURN_VERSION "\nCopyright (c) ", 0), 0u);
   EXPECT_EQ(Render({"-V"}).Stdout, version.Stdout);
 }
 

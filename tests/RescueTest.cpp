@@ -199,7 +199,7 @@ TEST_F(RescueTest, AMapFromStandardInputIsKeptInStdinRescue) {
   ChildEnd end = RunChild([] {
     int fd = open("piped.txt", O_RDONLY);
     dup2(fd, STDIN_FILENO);
-    close(fd);
+    if (fd != STDIN_FILENO) close(fd);
     OpenPlatform();
     _exit(HeadlessRun(+[] { ProgramMain(); }) & 0xFF);
   });
@@ -335,7 +335,7 @@ TEST_P(StandardInputNameTest, IsKeptInStdinRescue) {
     int fd = open("map.txt", O_RDONLY);
     dup2(fd, STDIN_FILENO);
     dup2(fd, 5);
-    close(fd);
+    if (fd != STDIN_FILENO && fd != 5) close(fd);  // 5 may be the one it got
     OpenPlatform();
     _exit(HeadlessRun(+[] { ProgramMain(); }) & 0xFF);
   });

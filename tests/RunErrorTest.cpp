@@ -79,9 +79,10 @@ INSTANTIATE_TEST_SUITE_P(Stops, StopLocationTest, testing::ValuesIn(StopCases),
                          [](const auto& info) { return TestCaseName(info.param.Name); });
 
 TEST(StopSites, EachSiteHasALocationOfItsOwn) {
-  const StopSite sites[] = {StopSite::MapOpen,    StopSite::MapRead,    StopSite::MapNumber,
-                            StopSite::MapClose,   StopSite::SaveCreate, StopSite::SaveWrite,
-                            StopSite::SaveCommit, StopSite::TypedNumber};
+  const StopSite sites[] = {StopSite::MapOpen,    StopSite::MapRead,     StopSite::MapNumber,
+                            StopSite::MapClose,   StopSite::SaveCreate,  StopSite::SaveWrite,
+                            StopSite::SaveCommit, StopSite::TypedNumber, StopSite::NewMapFolder,
+                            StopSite::LevelFolder};
   std::set<std::pair<int, int>> seen;
   for (StopSite site : sites) {
     CodeLocation at = StopLocation(site);

@@ -348,20 +348,29 @@ TEST(WriteOnlyFileTest, InPlaceIsRefusedAndTheFileLeftUntouched) {
   EXPECT_EQ(NamesIn("d"), (std::set<std::string>{"map.txt", "other.txt"}));
 }
 
-// A link at the map's name in a sticky folder that everyone may write (as
-// /tmp) is followed only when its owner is the folder's or the saver's: one
-// planted by another user is refused, as the kernel refuses to open it.
+// A link at the map's name in a folder that others may write (sticky or
+// not) is followed only when it is the saver's own: one planted by another
+// user is refused, even the folder owner's.
 struct StickyLinkCase {
   const char* Name;
+  uid_t FolderOwner;
+  mode_t FolderMode;
   uid_t LinkOwner;
   bool AsNobody;  // the user saving, else root
   bool Followed;
 };
 
 const StickyLinkCase StickyLinkCases[] = {
-    {"a_link_of_the_folders_owner_is_followed", 0, false, true},
-    {"the_savers_own_link_is_followed", NobodyId, true, true},
-    {"a_link_planted_by_another_user_is_refused", NobodyId, false, false},
+    {"the_savers_link_in_its_own_sticky_folder_is_followed", 0, 01777, 0, false, true},
+    {"the_savers_own_link_is_followed", 0, 01777, NobodyId, true, true},
+    {"a_link_planted_by_another_user_is_refused", 0, 01777, NobodyId, false, false},
+    // Another user's folder that everyone may write, with their link in it.
+    {"a_link_in_an_open_folder_of_another_user_is_refused", NobodyId, 0777, NobodyId, false, false},
+    {"a_link_in_a_sticky_folder_of_another_user_is_refused", NobodyId, 01777, NobodyId, false,
+     false},
+    {"a_link_in_a_folder_its_group_may_write_is_refused", 0, 0775, NobodyId, false, false},
+    {"the_savers_own_link_in_an_open_folder_is_followed", NobodyId, 0777, 0, false, true},
+    {"a_link_in_another_users_closed_folder_is_followed", NobodyId, 0755, NobodyId, false, true},
 };
 
 void PrintTo(const StickyLinkCase& c, std::ostream* out) {
@@ -376,10 +385,12 @@ class StickyLinkTest : public testing::TestWithParam<StickyLinkCase> {
 TEST_P(StickyLinkTest, FollowsOnlyATrustedLink) {
   const StickyLinkCase& c = GetParam();
   if (geteuid() != 0) GTEST_SKIP() << "a link of another user needs root to make";
-  MakeFolder("shared", 0, 01777);
+  MakeFolder("shared", 0, 0755);
   WriteFileBytes("target.txt", Earlier);
   ASSERT_EQ(symlink("../target.txt", "shared/map.txt"), 0);
   ASSERT_EQ(lchown("shared/map.txt", c.LinkOwner, c.LinkOwner), 0);
+  ASSERT_EQ(chown("shared", c.FolderOwner, c.FolderOwner), 0);
+  ASSERT_EQ(chmod("shared", c.FolderMode), 0);
   if (c.AsNobody) {  // the target is the saver's, in a folder it may write
     chmod(".", 0777);
     ASSERT_EQ(chown("target.txt", NobodyId, NobodyId), 0);

@@ -13,7 +13,8 @@ namespace {
 // A regular file of one link that a new file can take the place of.
 SaveFacts PlainFile() {
   SaveFacts f{};
-  f.Mode = S_IFREG | 0644;
+  f.Kind = FileKind::Regular;
+  f.Mode = 0644;
   f.Links = 1;
   f.Size = 2645;
   f.FolderTakesFiles = true;
@@ -39,11 +40,12 @@ const WayCase WayCases[] = {
      SaveWay::Replace, 0, 0},
     {"a_missing_folder_on_the_way", [](SaveFacts& f) { f = SaveFacts{}, f.LookError = ENOTDIR; },
      SaveWay::Refuse, ENOTDIR, 0},
-    {"a_folder", [](SaveFacts& f) { f.Mode = S_IFDIR | 0755; }, SaveWay::Refuse, EISDIR, 0},
-    {"a_device", [](SaveFacts& f) { f.Mode = S_IFCHR | 0666; }, SaveWay::Stream, 0, 0},
-    {"a_fifo", [](SaveFacts& f) { f.Mode = S_IFIFO | 0644; }, SaveWay::Stream, 0, 0},
-    {"no_write_permission_at_all", [](SaveFacts& f) { f.Mode = S_IFREG | 0444; }, SaveWay::Refuse,
-     EACCES, 5},
+    {"a_folder", [](SaveFacts& f) { f.Kind = FileKind::Folder, f.Mode = 0755; }, SaveWay::Refuse,
+     EISDIR, 0},
+    {"a_device", [](SaveFacts& f) { f.Kind = FileKind::CharacterDevice, f.Mode = 0666; },
+     SaveWay::Stream, 0, 0},
+    {"a_fifo", [](SaveFacts& f) { f.Kind = FileKind::Fifo, f.Mode = 0644; }, SaveWay::Stream, 0, 0},
+    {"no_write_permission_at_all", [](SaveFacts& f) { f.Mode = 0444; }, SaveWay::Refuse, EACCES, 5},
     {"access_refused", [](SaveFacts& f) { f.WriteError = EACCES; }, SaveWay::Refuse, EACCES, 0},
     {"a_read_only_file_system", [](SaveFacts& f) { f.WriteError = EROFS; }, SaveWay::Refuse, EROFS,
      0},

@@ -112,14 +112,18 @@ class ToolsTest : public testing::Test {
   void ExpectOneStep(const Script& action, const Grid& expected, const std::string& what) {
     SCOPED_TRACE(what);
     Script undo = [] { HeadlessKeys({CtrlZ}); }, redo = [] { HeadlessKeys({CtrlY}); };
-    const std::string clean = "VURN map maker - map.txt", edited = clean + " *";
+    // The title marks the edit and names the cell the cursor ended on.
+    auto title = [](bool edited) {
+      return std::string("VURN map maker - map.txt") + (edited ? " *" : "") + " - " +
+             std::to_string(CursorX) + "," + std::to_string(CursorY);
+    };
     EXPECT_EQ(RunWith({action}), expected);
     EXPECT_EQ(UndoStepsKept(), 1) << "one step";
     EXPECT_EQ(MapEdited(), expected != Start);
-    EXPECT_EQ(HeadlessTitle, expected != Start ? edited : clean);
+    EXPECT_EQ(HeadlessTitle, title(expected != Start));
     EXPECT_EQ(RunWith({action, undo}), Start) << "undone in one step";
     EXPECT_EQ(UndoStepsKept(), 0);
-    EXPECT_EQ(HeadlessTitle, clean);
+    EXPECT_EQ(HeadlessTitle, title(false));
     EXPECT_EQ(RunWith({action, undo, redo}), expected) << "redone in one step";
     RunWith({action, [] { HeadlessType("s7\r8\rsaved.txt\r"); }});
     EXPECT_TRUE(ReadFileBytes("saved.txt") == MapFileText(7, 8, expected)) << "the saved file";

@@ -52,7 +52,8 @@ grep -qF "<release version=\"$version\"" "$root/usr/share/metainfo/org.vurn.vurn
 
 bin=$root/usr/bin
 said=$("$bin/vurnmap" --version) || fail "vurnmap --version failed"
-[ "$said" = "vurnmap (VURN map maker) $version" ] || fail "vurnmap --version says '$said'"
+[ "$(printf '%s\n' "$said" | sed -n 1p)" = "vurnmap (VURN map maker) $version" ] ||
+  fail "vurnmap --version says '$said'"
 "$bin/vurnmap-render" -o "$tmp/map.png" "$source/examples/map.txt" || fail "vurnmap-render failed on the sample"
 [ "$(head -c 8 "$tmp/map.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "vurnmap-render wrote no PNG"
 # The PNG header's size: 640 x 480.

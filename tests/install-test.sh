@@ -67,7 +67,8 @@ same "listed files and folders" "$(printf '%s\n%s\n' "$expected" "$made" | LC_AL
 
 [ -x "$dest/usr/bin/vurnmap" ] || fail "the program is not executable"
 said=$("$dest/usr/bin/vurnmap" --version) || fail "the installed program fails --version"
-[ "$said" = "vurnmap (VURN map maker) $version" ] || fail "the installed program says '$said'"
+[ "$(printf '%s\n' "$said" | sed -n 1p)" = "vurnmap (VURN map maker) $version" ] ||
+  fail "the installed program says '$said'"
 cmp -s "$source/LICENSE" "$dest/usr/share/doc/vurnmap/LICENSE" || fail "the installed licence differs"
 
 apps=$dest/usr/share/applications

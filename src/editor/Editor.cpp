@@ -6,10 +6,10 @@
 #include "editor/PointerPaint.h"
 #include "editor/Tools.h"
 #include "editor/Undo.h"
+#include "keep/Keeping.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
-#include "map/Recovery.h"
-#include "map/Rescue.h"
+#include "os/FileSaving.h"
 #include "os/FileState.h"
 #include "pc/Backend.h"
 #include "pc/Input.h"
@@ -24,36 +24,57 @@
 const char CreditLine[] = "Built by the VURN crew.";
 static_assert(sizeof CreditLine - 1 == 23, "the credit line is 23 characters");
 
+namespace {
+struct LoopState {
+  // The corner that the tools' keys draw to the cursor from; -1 until marked.
+  int16_t MarkX = -1, MarkY = -1;
+  bool Editing = false;  // the key loop runs: the title shows the cursor's cell
+};
+LoopState Loop;
+
+// Appends `value` (0 to 99) in decimal.
+std::size_t PutNumber(char* out, int value) {
+  std::size_t n = 0;
+  if (value >= 10) out[n++] = static_cast<char>('0' + value / 10);
+  out[n++] = static_cast<char>('0' + value % 10);
+  return n;
+}
+}  // namespace
+
 void ShowMapTitle() {
   static constexpr std::string_view Head = ProgramTitle, Dash = " - ";
   static constexpr std::string_view NoName = "(standard input/output)";
-  char title[Head.size() + Dash.size() + PATH_MAX + 2];
+  char title[Head.size() + 2 * Dash.size() + PATH_MAX + 2 + 5];
   std::string_view name = MapFileName.Length ? MapFileSystemName() : NoName;
   std::size_t n = Head.copy(title, Head.size());
   n += Dash.copy(title + n, Dash.size());
   n += name.copy(title + n, name.size());
   if (MapEdited()) n += std::string_view(" *").copy(title + n, 2);
+  if (Loop.Editing) {  // the cursor's cell as x,y from 0
+    n += Dash.copy(title + n, Dash.size());
+    n += PutNumber(title + n, CursorX);
+    title[n++] = ',';
+    n += PutNumber(title + n, CursorY);
+  }
   ShowWindowTitle(std::string_view(title, n));
 }
 
 namespace {
-// The corner that the tools' keys draw to the cursor from; -1 until marked.
-int16_t MarkX = -1, MarkY = -1;
 
 // A tool's key: the cells between the mark and the cursor (or at the cursor)
 // as one stroke, the box left on the cursor.
 void KeyShape(Shape shape) {
   bool fromMark = shape != Shape::Fill && shape != Shape::Stamp;
-  if (fromMark && MarkX < 0) return;
+  if (fromMark && Loop.MarkX < 0) return;
   if (shape == Shape::Stamp && Stamp.Width == 0) return;
-  PlanShape(shape, MarkX, MarkY, CursorX, CursorY, BrushCodes[Brush]);
+  PlanShape(shape, Loop.MarkX, Loop.MarkY, CursorX, CursorY, BrushCodes[Brush]);
   ApplyPlan(CursorX, CursorY);
 }
 
 void TakeToolCode(uint8_t code) {
   switch (code) {
     case MarkCode:
-      MarkX = CursorX, MarkY = CursorY;
+      Loop.MarkX = CursorX, Loop.MarkY = CursorY;
       break;
     case LineCode:
       KeyShape(Shape::Line);
@@ -72,7 +93,7 @@ void TakeToolCode(uint8_t code) {
       break;
     case CopyCode:
     case CutCode:
-      if (MarkX >= 0) CopyToStamp(MarkX, MarkY, CursorX, CursorY, code == CutCode);
+      if (Loop.MarkX >= 0) CopyToStamp(Loop.MarkX, Loop.MarkY, CursorX, CursorY, code == CutCode);
       break;
     case FlipLeftRightCode:
       FlipStamp(true, false);
@@ -195,7 +216,9 @@ void EditLoop() {
   bool ContinuousPaint = false;
   ClearUndo();
   EndDrag();
-  MarkX = MarkY = -1;
+  Loop = {};
+  Loop.Editing = true;
+  ShowMapTitle();
   do {
     // NextInput waits for the key (or pointer event) itself; nothing happens
     // between codes, so this is the same as polling KeyAvailable first.
@@ -223,13 +246,17 @@ void ResetProgram() {
   ResetTextScreen();
   ResetSurface();
   ResetFiles();
+  DesktopMode = false;
   BackendReset();
   // map
   ResetMapModel();
+  // keep
+  ResetKeeping();
   // editor
   SetUndoStepLimit(UndoStepLimit);  // and no history
   ResetPointer();
   ResetTools();
+  Loop = {};
 }
 
 void ProgramMain(std::string_view mapFile, MapStart start) {
@@ -241,15 +268,27 @@ void ProgramMain(std::string_view mapFile, MapStart start) {
   // The title names the file from the first frame on; the design names it
   // at step 4, which no one sees before the banner's frames.
   NameMapFile(mapFile, true);
-  ShowMapTitle();
+  // Where no one reads the manual first, the title says what the banner
+  // waits for.
+  if (DesktopMode)
+    ShowWindowTitle(PressEnterTitle);
+  else
+    ShowMapTitle();
   ClearScreen();
   TypeTitle(ProgramTitle);
   TypeLine(CreditLine);
   ReadLineDrop();
-  if (start == MapStart::NewMap)
+  ShowMapTitle();
+  if (start == MapStart::NewMap) {
+    // The folder a new map's file goes in is looked at now, where a load
+    // would fail, and not first at the save: no work is done that the save
+    // could not keep.
+    FileCheckSaveFolder(MapFileSystemName());
+    CheckIo(StopSite::NewMapFolder);
     StartNewMap();
-  else
+  } else {
     LoadMap();
+  }
   ShowMapTitle();
   int16_t driver = VgaDriver, mode = VgaHiMode;
   InitGraph(driver, mode, "");

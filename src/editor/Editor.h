@@ -20,8 +20,11 @@ enum class MapStart { LoadFile, NewMap };
 void EditLoop();
 
 // Puts the map file's name in the window title, with " *" while the map
-// has edits that are not in the file.
+// has edits that are not in the file, and while the key loop runs the
+// cursor's cell as x,y from 0: "VURN map maker - map.txt * - 31,20".
 void ShowMapTitle();
+// The title while the banner waits, in the desktop mode.
+constexpr char PressEnterTitle[] = "VURN map maker - press Enter";
 
 extern const char CreditLine[];  // the banner's second line, 23 characters
 

@@ -1,6 +1,5 @@
 // The program's entry: the command line, then the window and the editor.
 #include <getopt.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -11,7 +10,12 @@
 
 #include "editor/Editor.h"
 #include "editor/LevelFolder.h"
+#include "os/FilePaths.h"
+#include "os/Folders.h"
+#include "os/WorkFolder.h"
 #include "pc/System.h"
+#include "runtime/Notice.h"
+#include "runtime/RunError.h"
 
 namespace {
 constexpr int MaxScale = 16;                     // as the message below says
@@ -29,11 +33,13 @@ const char Usage[] =
     "  -f, --fullscreen  start in fullscreen\n"
     "  -n, --new         start on an empty map named FILE (or map.txt); the\n"
     "                    first save writes it\n"
-    "      --desktop     as started from the desktop menu: without FILE, work\n"
-    "                    in the level folder $XDG_DATA_HOME/vurnmap (by default\n"
-    "                    ~/.local/share/vurnmap), which gets the sample level\n"
-    "                    as map.txt; a failure shows its message in the window\n"
-    "                    and waits for a key before the program ends\n"
+    "      --desktop     as started from the desktop menu: work in FILE's own\n"
+    "                    folder, or without FILE in the level folder\n"
+    "                    $XDG_DATA_HOME/vurnmap (by default ~/.local/share/vurnmap),\n"
+    "                    which gets the sample level as map.txt; an empty name\n"
+    "                    at \"Where to save?\" keeps the file's name; a failure\n"
+    "                    shows its message in the window and waits for a key\n"
+    "                    before the program ends\n"
     "  -h, --help        show this help and end\n"
     "  -V, --version     show the version and end\n"
     "\n"
@@ -93,8 +99,7 @@ int ScaleArgument(const char* text) {
 // The sample level as installed, found from where the program is.
 const char* SampleLevel() {
   static char program[PATH_MAX], sample[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", program, sizeof program - 1);
-  program[n > 0 ? n : 0] = '\0';
+  ProgramPath(program);
   return FindSampleLevel(program, sample) ? sample : nullptr;
 }
 
@@ -119,7 +124,7 @@ int main(int argc, char** argv) {
         start = MapStart::NewMap;
         break;
       case DesktopOption:
-        desktop = window.ShowStops = true;
+        desktop = window.ShowStops = DesktopMode = true;
         break;
       case 's':
         window.Scale = ScaleArgument(optarg);
@@ -131,7 +136,7 @@ int main(int argc, char** argv) {
         std::fputs(Usage, stdout);
         return FinishOutput();
       case 'V':
-        std::printf("vurnmap (%s) %s\n", ProgramTitle, VURN_VERSION);
+        std::printf("vurnmap (%s) %s\n%s\n", ProgramTitle, VURN_VERSION, VersionNotice);
         return FinishOutput();
       case ':':
         WrongCommandLine("option --scale needs a number");
@@ -163,7 +168,18 @@ int main(int argc, char** argv) {
     mapFile = folder.MapFile;
     if (folder.Start == MapStart::NewMap) start = MapStart::NewMap;
   }
+  // A file opened from the desktop is worked on in its own folder, where
+  // the names typed in the dialogs then go.
+  static char fileFolder[PATH_MAX];
+  if (desktop && named && BaseOf(mapFile)[0] && BaseOf(mapFile) != mapFile) {
+    DirectoryOf(mapFile, fileFolder);
+    if (EnterFolder(fileFolder) == 0) mapFile = BaseOf(mapFile);  // else the load says why
+  }
 
   OpenPlatform(window);
+  if (folder.Refused) {
+    NoteStopCause(folder.RefusedName, folder.Refused);
+    RunError(5, StopSite::LevelFolder);
+  }
   ProgramMain(mapFile, start);
 }

@@ -4,9 +4,6 @@
 #include <climits>
 #include <cstring>
 
-#include "map/MapFile.h"
-#include "map/Recovery.h"
-
 MapGrid Map;
 const CellCode BrushCodes[BrushCount] = {CodeClear, CodeBlock,  CodeExit,     CodeStart,
                                          CodePoint, CodeMeater, CodeMonster1, CodeMon2,
@@ -99,5 +96,4 @@ void ResetMapModel() {
   CursorX = CursorY = Brush = MinScore = 0;
   MapFileName = ShortText{};
   InFile = {};
-  ResetRecovery();
 }

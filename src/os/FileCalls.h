@@ -1,17 +1,12 @@
-// The system calls of the file steps (reading, saving, the safe writer),
-// each through a thin wrapper that counts it, so that a test can make the
-// Nth of them fail with an error number of its choice and see that every
-// failure is stopped on and undone. Off unless a test asks; a counter and a
-// comparison per call. The calls that undo a failed step (dropping a new
-// file, writing earlier bytes back) are made directly: when they fail too,
-// nothing is left to do. Safe in a signal handler.
+// The system calls of the file steps (reading, saving, the safe writer)
+// are each made through a thin wrapper that counts it (os/<system>/
+// FileCalls.h), so that a test can make the Nth of them fail with an error
+// number of its choice and see that every failure is stopped on and
+// undone. Off unless a test asks; a counter and a comparison per call.
 #pragma once
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/types.h>
 
-// From now on, the nth counted call (1 the next one) fails with `err`;
-// 0 turns the failure off. Counting restarts at each call.
+// From now on, the nth counted call (1 the next one) fails with `err`
+// (an errno value); 0 turns the failure off. Counting restarts at each call.
 void FailFileCallAt(long n, int err);
 // As on a file system without unnamed files (O_TMPFILE): the new file of
 // the safe writer then has a name from the start.
@@ -19,27 +14,3 @@ void FileCallsWithoutUnnamedFiles(bool without);
 // Counted calls made since the last FailFileCallAt (or the reset).
 long FileCallsMade();
 void ResetFileCalls();
-
-int CallOpen(const char* path, int flags, mode_t mode = 0);
-ssize_t CallRead(int fd, void* buffer, size_t size);
-ssize_t CallWrite(int fd, const void* data, size_t size);
-ssize_t CallPread(int fd, void* buffer, size_t size, off_t offset);
-ssize_t CallPwrite(int fd, const void* data, size_t size, off_t offset);
-int CallFsync(int fd);
-int CallClose(int fd);
-int CallFstat(int fd, struct stat* st);
-int CallStat(const char* path, struct stat* st);
-int CallLstat(const char* path, struct stat* st);
-ssize_t CallReadlink(const char* path, char* buffer, size_t size);
-int CallAccess(const char* path, int how);
-int CallFchown(int fd, uid_t uid, gid_t gid);
-int CallFchmod(int fd, mode_t mode);
-int CallFtruncate(int fd, off_t length);
-int CallLinkat(const char* from, const char* to, int flags);
-int CallRename(const char* from, const char* to);
-// A rename that refuses (EEXIST) to replace a file of the new name.
-int CallRenameNoReplace(const char* from, const char* to);
-ssize_t CallListxattr(const char* path, char* list, size_t size);
-ssize_t CallGetxattr(const char* path, const char* name, void* value, size_t size);
-int CallFsetxattr(int fd, const char* name, const void* value, size_t size);
-int CallFremovexattr(int fd, const char* name);

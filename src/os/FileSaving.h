@@ -23,5 +23,10 @@
 #include "runtime/RunError.h"
 
 void FileCreateSave(std::string_view name);
+// Whether a save of `name` would find its folder: IoError 0, else the
+// number and cause the save's create would give (3 for a folder on the way
+// that is missing or is a file). Nothing is made. An empty name is the
+// standard output, which needs no folder.
+void FileCheckSaveFolder(std::string_view name);
 void FileWriteSave(const uint8_t* data, long size);
 void FileCommitSave();  // flush, rename into place, close

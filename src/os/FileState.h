@@ -2,8 +2,6 @@
 // its start: the file being read, the save in progress, and the counters of
 // reads and writes for the benchmarks.
 #pragma once
-#include <sys/types.h>
-
 #include <cstdint>
 
 #include "os/FilePaths.h"
@@ -25,7 +23,7 @@ struct SaveState {
   SafeWrite Writer;                 // Replace
   long Written;                     // bytes handed to the save so far
   bool EarlierKnown;                // InPlace: EarlierBytes holds the whole earlier file
-  off_t EarlierSize;                // InPlace: its size before the save
+  long long EarlierSize;            // InPlace: its size before the save
   long EarlierKept;                 // InPlace: how many of its bytes EarlierBytes holds
   bool Changed;                     // InPlace: the file may differ from the earlier one
   char Name[SystemNameLimit + 16];  // for messages

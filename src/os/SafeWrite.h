@@ -24,16 +24,14 @@
 // file that must have a name before it is complete (no O_TMPFILE, or before
 // the rename) is ".<name>.<pid>-<n>" beside `path`; only a kill leaves one.
 #pragma once
-#include <sys/types.h>
-
 #include <climits>
 #include <cstdint>
 
 // What the new file gets.
 struct SafeLook {
-  mode_t Mode = 0600;     // its permission bits; no umask applies
-  uid_t Uid = uid_t(-1);  // its owner and group; -1 keeps the process's
-  gid_t Gid = gid_t(-1);
+  unsigned Mode = 0600;  // its permission bits; no umask applies
+  long long Uid = -1;    // its owner and group; -1 keeps the process's
+  long long Gid = -1;
   // A file whose ACL (the system.posix_acl_access attribute) and extended
   // attributes it gets, or null.
   const char* AttributesFrom = nullptr;
@@ -60,6 +58,20 @@ int SafeWriteCommitNew(SafeWrite& w, const char* path);
 void SafeWriteDrop(SafeWrite& w);
 
 int WriteFileSafely(const char* path, const uint8_t* data, long size, const SafeLook& look);
+
+// A whole file of `size` bytes written by the one writer for a program's
+// output or a first copy, with the permissions files get where it is made.
+struct WholeFile {
+  // True: the file takes `path` only while no file has it (else EEXIST), so
+  // a first copy never replaces one made meanwhile. False: the file at
+  // `path` (through symbolic links) is replaced, keeping its permission
+  // bits; a device or a FIFO is written as it is; in a folder that takes
+  // no new file, a file that may be written is written in place.
+  bool NewName = false;
+  // The permission bits of a file new to its name, less the umask.
+  unsigned NewMode = 0666;
+};
+int WriteWholeFile(const char* path, const uint8_t* data, long size, const WholeFile& how);
 
 // Copies the ACL and extended attributes of the file `from` to the open
 // file `fd`; 0 or the errno of the first that could not be copied. The

@@ -1,9 +1,18 @@
 // How a save writes its file, chosen once from what the system said about
 // the name before anything is written.
 #pragma once
-#include <sys/types.h>
-
 #include <cstdint>
+
+// What kind of file a name leads to.
+enum class FileKind : uint8_t {
+  Regular,
+  Folder,
+  Fifo,
+  CharacterDevice,  // a terminal, /dev/null
+  BlockDevice,
+  Socket,
+  Other,
+};
 
 enum class SaveWay : uint8_t {
   Stream,   // a device, a pipe or the standard output, written as it comes
@@ -17,11 +26,12 @@ enum class SaveWay : uint8_t {
 struct SaveFacts {
   bool StandardOutput;  // the empty name
   int LookError;        // stat's errno: 0 found, ENOENT none of that name
-  mode_t Mode;          // type and permission bits
-  uid_t Uid;            // owner and group
-  gid_t Gid;
-  nlink_t Links;
-  off_t Size;
+  FileKind Kind;
+  unsigned Mode;  // permission bits (07777)
+  long long Uid;  // owner and group
+  long long Gid;
+  long Links;
+  long long Size;
   bool MountPoint;        // mounted on its own, which no rename may replace
   int WriteError;         // access(W_OK)'s errno, 0 when it may be written
   int ReadError;          // access(R_OK)'s errno: 0 when its earlier bytes can be read and kept

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "pc/Input.h"
+#include "pc/Surface.h"
 
 // ---- Portable state the backends read or feed (Frame.cpp, Keyboard.cpp) ----
 
@@ -19,7 +20,13 @@ extern bool FrameChanged;
 // Renders what the screen shows now as colour numbers: the graphics surface
 // in graphics mode; in text mode the 80 x 25 cells of 8 x 16 pixels at
 // (8(c-1), 40 + 16(r-1)) with the cursor, black bands above and below.
-void ComposeFrame(uint8_t out[480][640]);
+void ComposeFrame(uint8_t out[GraphHeight][GraphWidth]);
+
+// The frame a backend presents, and its one way to make it: when FrameChanged
+// is set, composes the screen into PresentedFrame, clears the flag and says
+// true; otherwise leaves the frame shown last and says false.
+extern uint8_t PresentedFrame[GraphHeight][GraphWidth];
+bool ComposeChangedFrame();
 
 // The standard 16-colour palette as 0xRRGGBB.
 extern const uint32_t PaletteRgb[16];
@@ -53,11 +60,17 @@ void BackendLeaveGraphics();
 void BackendWait(long timeoutMs);
 // Takes in pending events without waiting and without presenting.
 void BackendPoll();
-// Presents a frame if FrameChanged, then waits until descriptor `fd` is
-// ready for `events` (poll's flags; an error or hang-up counts as ready) or
-// a break is pending, feeding keys and breaks meanwhile. With a negative
-// `fd` it waits one short slice (for a partner that has not come yet).
-void BackendWaitForDescriptor(int fd, short events);
+// What a wait on an open file (a pipe, a terminal, a FIFO) waits for.
+enum class StreamWait : unsigned char {
+  Read,   // bytes to read, or the end
+  Write,  // room to write
+};
+// Presents a frame if FrameChanged, then waits until the open file `fd` (a
+// handle of os/'s file calls) is ready for `wait` (an error or hang-up
+// counts as ready) or a break is pending, feeding keys and breaks
+// meanwhile. With a negative `fd` it waits one short slice (for a partner
+// that has not come yet).
+void BackendWaitForDescriptor(int fd, StreamWait wait);
 // The backend's own state as at program start (ResetProgram runs it with
 // every module's reset): the twin's script, clock and recordings. The window
 // and the plain process run the program once and keep nothing to reset.

@@ -8,6 +8,7 @@
 #include "pc/TextScreen.h"
 
 bool FrameChanged = true;
+uint8_t PresentedFrame[GraphHeight][GraphWidth];
 
 const uint32_t PaletteRgb[16] = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
@@ -19,8 +20,8 @@ constexpr int TextTop = 40;  // the 640 x 400 text screen sits centred in 480 ro
 constexpr int CellWidth = 8;
 constexpr int CellHeight = 16;
 
-void ComposeText(uint8_t out[480][640]) {
-  std::memset(out, 0, 480 * 640);
+void ComposeText(uint8_t out[GraphHeight][GraphWidth]) {
+  std::memset(out, 0, GraphHeight * GraphWidth);
   for (int r = 0; r < TextRows; ++r) {
     for (int c = 0; c < TextColumns; ++c) {
       const TextCell& cell = TextScreen[r][c];
@@ -44,9 +45,16 @@ void ComposeText(uint8_t out[480][640]) {
 }
 }  // namespace
 
-void ComposeFrame(uint8_t out[480][640]) {
+void ComposeFrame(uint8_t out[GraphHeight][GraphWidth]) {
   if (GraphActive)
     std::memcpy(out, GraphPixels, sizeof GraphPixels);
   else
     ComposeText(out);
+}
+
+bool ComposeChangedFrame() {
+  if (!FrameChanged) return false;
+  FrameChanged = false;
+  ComposeFrame(PresentedFrame);
+  return true;
 }

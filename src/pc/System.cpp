@@ -1,5 +1,7 @@
 #include "pc/System.h"
 
+bool DesktopMode = false;
+
 std::size_t TitleAsShown(std::string_view title, char* out, std::size_t size) {
   std::size_t n = 0;
   for (std::size_t i = 0; i < title.size() && n + 5 < size;) {

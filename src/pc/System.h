@@ -4,11 +4,18 @@
 #include <cstddef>
 #include <string_view>
 
+#include "pc/Surface.h"
 #include "runtime/Process.h"
 
 // The program's name: the banner's title, and the window's until it names
 // the map's file.
 constexpr char ProgramTitle[] = "VURN map maker";
+
+// Started where no one sees the standard streams: from the desktop
+// (--desktop) or as the page. An empty name at the save prompt then keeps
+// the current file's name, and the title says when the banner waits for
+// Enter. Off, as at start, the design's behaviour holds.
+extern bool DesktopMode;
 
 // How the window opens, from the command line.
 struct WindowSettings {
@@ -22,7 +29,17 @@ struct WindowSettings {
 // The largest whole scale whose 640 x 480 frame fits in nine tenths of a
 // usable desktop area of width x height pixels; at least 1.
 constexpr int FittingScale(int width, int height) {
-  int byWidth = width * 9 / 10 / 640, byHeight = height * 9 / 10 / 480;
+  int byWidth = width * 9 / 10 / GraphWidth, byHeight = height * 9 / 10 / GraphHeight;
+  int scale = byWidth < byHeight ? byWidth : byHeight;
+  return scale < 1 ? 1 : scale;
+}
+
+// The scale asked for on the command line, or when its 640 x 480 frame does
+// not fit a usable desktop area of width x height pixels, the largest that
+// fits it whole; at least 1.
+constexpr int ScaleWithin(int asked, int width, int height) {
+  if (asked * 640 <= width && asked * 480 <= height) return asked;
+  int byWidth = width / 640, byHeight = height / 480;
   int scale = byWidth < byHeight ? byWidth : byHeight;
   return scale < 1 ? 1 : scale;
 }

@@ -17,9 +17,6 @@ constexpr uint8_t ScanUp = 72;     // "H"
 constexpr uint8_t ScanLeft = 75;   // "K"
 constexpr uint8_t ScanRight = 77;  // "M"
 constexpr uint8_t ScanDown = 80;   // "P"
-// The PC scan codes of the letter keys a..z, which Alt with a letter gives.
-constexpr uint8_t LetterScanCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                         49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
 struct TextCell {
   uint8_t Char;

@@ -24,15 +24,13 @@ void AtProgramEnd(EndHook hook) {
 // SIGTERM during a slow rescue on "q") waits until the copy is complete; a
 // hook counts as run only once it has returned.
 void RunEndHooks() {
-  sigset_t all, previous;
-  sigfillset(&all);
-  sigprocmask(SIG_BLOCK, &all, &previous);
+  HoldSignals();
   while (EndHooksRun < EndHookCount) {
     EndHook hook = EndHooks[EndHooksRun];
     hook();
     EndHooksRun = EndHooksRun + 1;
   }
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  ReleaseSignals();
 }
 
 void ResetEndHooks() {

@@ -30,6 +30,11 @@ using EndHook = void (*)();
 void AtProgramEnd(EndHook hook);
 void RunEndHooks();
 void ResetEndHooks();  // forgets every hook (the tests run many programs)
+// Holds back every signal that can be held until the matching
+// ReleaseSignals (pairs may nest), so that what runs between is never cut
+// short by one. The system's part (os/<system>/Signals.cpp). Signal-safe.
+void HoldSignals();
+void ReleaseSignals();
 
 // Work that puts what the program holds where it outlasts an end that runs
 // no hook (a closed browser tab): a backend whose process can vanish so

@@ -56,6 +56,10 @@ CodeLocation StopLocation(StopSite site) {
       return {0x1A2C, 0x0075};
     case StopSite::TypedNumber:
       return {0x1E82, 0x00D9};
+    case StopSite::NewMapFolder:
+      return {0x1000, 0x00A4};
+    case StopSite::LevelFolder:
+      return {0x1000, 0x00B2};
   }
   return {0xFFFF, 0xFFFF};
 }

@@ -13,14 +13,16 @@ extern int IoError;
 // location (StopLocation), the same in every run and every build, so the
 // printed message never depends on how the source is laid out.
 enum class StopSite : uint8_t {
-  MapOpen,      // LoadMap: opening the file
-  MapRead,      // LoadMap: a read of the file
-  MapNumber,    // LoadMap: the first number is no numeral
-  MapClose,     // LoadMap: closing the file
-  SaveCreate,   // WriteMapFile: creating the file
-  SaveWrite,    // WriteMapFile: writing the bytes
-  SaveCommit,   // WriteMapFile: flushing, renaming into place, closing
-  TypedNumber,  // a typed answer to a number prompt is no numeral
+  MapOpen,       // LoadMap: opening the file
+  MapRead,       // LoadMap: a read of the file
+  MapNumber,     // LoadMap: the first number is no numeral
+  MapClose,      // LoadMap: closing the file
+  SaveCreate,    // WriteMapFile: creating the file
+  SaveWrite,     // WriteMapFile: writing the bytes
+  SaveCommit,    // WriteMapFile: flushing, renaming into place, closing
+  TypedNumber,   // a typed answer to a number prompt is no numeral
+  NewMapFolder,  // a new map at the start: the folder its file goes in is missing
+  LevelFolder,   // the level folder is another user's
 };
 
 struct CodeLocation {

@@ -1,9 +1,10 @@
 #include "textmode/Dialogs.h"
 
+#include "keep/EndRescue.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
-#include "map/Rescue.h"
 #include "pc/Surface.h"
+#include "pc/System.h"
 #include "pc/TextScreen.h"
 
 // The console cannot fail (it is the window's, or the twin's, text screen),
@@ -11,10 +12,13 @@
 // and the typed numbers stop the program on their own.
 
 namespace {
-// Reads a typed name, exactly as typed, into MapFileName.
-void ReadMapFileName() {
+// Reads a typed name, exactly as typed, into MapFileName. Where no one sees
+// the standard streams, an empty name at the save prompt keeps the current
+// one instead of naming them.
+void ReadMapFileName(bool emptyKeepsName = false) {
   char typed[ShortTextLimit];
   int n = ReadLineText(typed, ShortTextLimit);
+  if (n == 0 && emptyKeepsName && DesktopMode) return;
   NameMapFile(std::string_view(typed, static_cast<std::size_t>(n)));
 }
 
@@ -37,7 +41,7 @@ void SaveDialog() {
   WriteLine("Maximum wave-searching depth: (for level3 bots :)");
   int16_t waveDepth = ReadLineInteger();
   WriteLine("Where to save?");
-  ReadMapFileName();
+  ReadMapFileName(true);
   WriteMapFile(waveDepth);
   EnterGraphics();
 }

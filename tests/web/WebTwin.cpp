@@ -13,6 +13,7 @@
 
 #include "backends/headless/Headless.h"
 #include "editor/Editor.h"
+#include "pc/System.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   ResetProgram();
+  DesktopMode = true;  // as the page sets it: no standard streams anyone reads
   for (int i = 2; i < argc; ++i) {
     std::string entry = argv[i];
     int kind = 0, x = 0, y = 0, mods = 0;

@@ -25,21 +25,36 @@ class Failure(Exception):
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      '.wasm': 'application/wasm', '.js': 'text/javascript'}
+                      '.wasm': 'application/wasm', '.js': 'text/javascript',
+                      '.webmanifest': 'application/manifest+json'}
+    types = {}        # file name -> the type to send it as, with nosniff
+    requested = None  # the paths asked for, in order
 
     def log_message(self, *args):
         pass
 
+    def guess_type(self, path):
+        name = os.path.basename(path)
+        return self.types.get(name) or super().guess_type(path)
+
     def end_headers(self):
         self.send_header('Cache-Control', 'no-store')
+        if os.path.basename(self.path.split('?')[0]) in self.types:
+            self.send_header('X-Content-Type-Options', 'nosniff')
+        if self.requested is not None:
+            self.requested.append(self.path.split('?')[0])
         super().end_headers()
 
 
 class Server:
-    """The build folder served on a free port of 127.0.0.1."""
+    """The build folder served on a free port of 127.0.0.1; `types` sends
+    the files it names as other types, with nosniff."""
 
-    def __init__(self, folder):
-        handler = functools.partial(QuietHandler, directory=folder)
+    def __init__(self, folder, types=None):
+        self.requested = []
+        handler = functools.partial(type('Handler', (QuietHandler,),
+                                         {'types': types or {}, 'requested': self.requested}),
+                                    directory=folder)
         self.httpd = socketserver.ThreadingTCPServer(('127.0.0.1', 0), handler)
         self.httpd.daemon_threads = True
         self.port = self.httpd.server_address[1]
@@ -63,55 +78,40 @@ def poll_until(what, check, limit=WAIT_LIMIT_S):
         time.sleep(0.02)
 
 
-class Browser:
-    """Chromium with a profile of its own and one page, on the DevTools port
-    it chose itself."""
+class Tab:
+    """One page target of the browser, through its own socket."""
 
-    def __init__(self, audio=False, profile=None, downloads=None):
-        self.profile = profile or tempfile.mkdtemp(prefix='vurn-chromium-')
-        self.own_profile = profile is None
-        args = [shutil.which('chromium') or '/usr/bin/chromium',
-                '--headless', '--disable-gpu', '--no-first-run', '--no-default-browser-check',
-                '--disable-background-networking', '--disable-component-update',
-                '--disable-sync', '--user-data-dir=' + self.profile,
-                '--remote-debugging-port=0', '--window-size=1024,768']
-        if os.geteuid() == 0:
-            args.append('--no-sandbox')
-        if audio:
-            args.append('--autoplay-policy=no-user-gesture-required')
-        args.append('about:blank')
-        port_file = os.path.join(self.profile, 'DevToolsActivePort')
-        if os.path.exists(port_file):  # left by the profile's last browser
-            os.unlink(port_file)
-        self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-
-        def port():
-            if self.process.poll() is not None:
-                raise Failure('chromium ended at start with %d' % self.process.returncode)
-            try:
-                with open(port_file) as f:
-                    lines = f.read().split('\n')
-                return int(lines[0]) if len(lines) >= 2 and lines[1] else None
-            except (OSError, ValueError):
-                return None
-        self.port = poll_until('DevToolsActivePort', port)
-
-        def page_socket():
-            with urllib.request.urlopen('http://127.0.0.1:%d/json/list' % self.port) as r:
-                for target in json.load(r):
-                    if target.get('type') == 'page':
-                        return target['webSocketDebuggerUrl']
-            return None
-        url = poll_until('the page target', page_socket)
+    def connect(self, url):
         self.ws = websocket.create_connection(url, suppress_origin=True, timeout=WAIT_LIMIT_S)
         self.next_id = 0
         self.events = []
         self.send('Page.enable')
         self.send('Runtime.enable')
-        if downloads:
-            self.send('Browser.setDownloadBehavior', behavior='allow', downloadPath=downloads,
-                      eventsEnabled=True)
+
+    def close_tab(self):
+        try:
+            self.ws.close()
+        except Exception:
+            pass
+
+    def wait_event(self, method, limit=WAIT_LIMIT_S):
+        """The parameters of the first event `method` that came (or comes)."""
+        end = time.monotonic() + limit
+        while True:
+            for i, e in enumerate(self.events):
+                if e.get('method') == method:
+                    return self.events.pop(i).get('params', {})
+            left = end - time.monotonic()
+            if left <= 0:
+                raise Failure('waited in vain for ' + method)
+            self.ws.settimeout(left)
+            try:
+                self.events.append(json.loads(self.ws.recv()))
+            except websocket.WebSocketTimeoutException:
+                pass
+            finally:
+                self.ws.settimeout(WAIT_LIMIT_S)
+
 
     def send(self, method, **params):
         self.next_id += 1
@@ -139,20 +139,6 @@ class Browser:
         self.send('Page.navigate', url=url)
         self.wait_for('document.readyState === "complete" && !!window.vurnTest',
                       'the page to load')
-
-    def close(self):
-        try:
-            self.ws.close()
-        except Exception:
-            pass
-        self.process.terminate()
-        try:
-            self.process.wait(10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-        if self.own_profile:
-            shutil.rmtree(self.profile, ignore_errors=True)
 
     # ---- Input ----
 
@@ -193,3 +179,85 @@ class Browser:
         self.mouse('mousePressed', x, y)
         self.mouse('mouseReleased', x, y, buttons=0)
         self.wait_for('vurnTest.running', 'the editor to start')
+
+
+class Browser(Tab):
+    """Chromium with a profile of its own and one page, on the DevTools port
+    it chose itself."""
+
+    def __init__(self, audio=False, profile=None, downloads=None):
+        self.profile = profile or tempfile.mkdtemp(prefix='vurn-chromium-')
+        self.own_profile = profile is None
+        args = [shutil.which('chromium') or '/usr/bin/chromium',
+                '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--no-default-browser-check',
+                '--disable-background-networking', '--disable-component-update',
+                '--disable-sync', '--user-data-dir=' + self.profile,
+                '--remote-debugging-port=0', '--window-size=1024,768']
+        if os.geteuid() == 0:
+            args.append('--no-sandbox')
+        if audio:
+            args.append('--autoplay-policy=no-user-gesture-required')
+        args.append('about:blank')
+        port_file = os.path.join(self.profile, 'DevToolsActivePort')
+        if os.path.exists(port_file):  # left by the profile's last browser
+            os.unlink(port_file)
+        self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+
+        def port():
+            if self.process.poll() is not None:
+                raise Failure('chromium ended at start with %d' % self.process.returncode)
+            try:
+                with open(port_file) as f:
+                    lines = f.read().split('\n')
+                return int(lines[0]) if len(lines) >= 2 and lines[1] else None
+            except (OSError, ValueError):
+                return None
+        self.port = poll_until('DevToolsActivePort', port)
+
+        def page_socket():
+            with urllib.request.urlopen('http://127.0.0.1:%d/json/list' % self.port) as r:
+                for target in json.load(r):
+                    if target.get('type') == 'page':
+                        return target['webSocketDebuggerUrl']
+            return None
+        url = poll_until('the page target', page_socket)
+        self.connect(url)
+        if downloads:
+            self.send('Browser.setDownloadBehavior', behavior='allow', downloadPath=downloads,
+                      eventsEnabled=True)
+
+    def new_tab(self, url):
+        """A second page of this browser, on `url`."""
+        request = urllib.request.Request('http://127.0.0.1:%d/json/new?%s' % (self.port, url),
+                                         method='PUT')
+        with urllib.request.urlopen(request) as r:
+            target = json.load(r)
+        tab = Tab()
+        tab.port = self.port
+        tab.target = target['id']
+        tab.connect(target['webSocketDebuggerUrl'])
+        tab.wait_for('document.readyState === "complete" && !!window.vurnTest', 'the tab to load')
+        return tab
+
+    def close(self):
+        """Ends the browser as its own Quit does, which writes out what the
+        profile keeps (localStorage among it)."""
+        try:
+            self.ws.send(json.dumps({'id': 0, 'method': 'Browser.close', 'params': {}}))
+            self.process.wait(10)
+        except Exception:
+            pass
+        try:
+            self.ws.close()
+        except Exception:
+            pass
+        if self.process.poll() is None:
+            self.process.terminate()
+        try:
+            self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        if self.own_profile:
+            shutil.rmtree(self.profile, ignore_errors=True)

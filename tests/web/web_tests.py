@@ -9,6 +9,7 @@ and go through the files panel.
 """
 import argparse
 import base64
+import json
 import os
 import shutil
 import subprocess
@@ -117,7 +118,8 @@ def twin(entries, files=None):
     state = tempfile.mkdtemp(prefix='vurn-twin-state-')
     CLEANUP.append(state)
     env = dict(os.environ, XDG_STATE_HOME=state)
-    result = subprocess.run(args, cwd=folder, env=env, capture_output=True, check=True)
+    result = subprocess.run(args, cwd=folder, env=env, stdin=subprocess.DEVNULL,
+                            capture_output=True, check=True)
     with open(os.path.join(folder, 'frame.raw'), 'rb') as f:
         frame = f.read()
     return TwinRun(folder, frame, result.stdout.decode('latin-1').splitlines())
@@ -128,10 +130,10 @@ def twin(entries, files=None):
 class Page:
     """A fresh browser (profile of its own unless given) on the served page."""
 
-    def __init__(self, audio=False, profile=None, downloads=None):
+    def __init__(self, audio=False, profile=None, downloads=None, url=None):
         self.browser = Browser(audio=audio, profile=profile, downloads=downloads)
         CLOSERS.append(self.browser.close)
-        self.browser.navigate(SERVER.url)
+        self.browser.navigate(url or SERVER.url)
 
     def start(self):
         self.browser.start()
@@ -224,6 +226,13 @@ KEY_SEQUENCES = {
     'Escape and Tab do nothing on the map': [Key('Escape', 'Escape', [27]),
                                              Key('Tab', 'Tab', [9]), DOWN],
     'End opens': [Key('End', 'End', [0, 79])] + typed('nosuch'),
+    # The page's own keys for the tools whose Ctrl keys the browser takes:
+    # a corner, a copy (Alt+Backspace), half a turn (Alt+T), the mirror
+    # (Alt+I) and the stamp placed.
+    "the page's own tool keys": [Key('k', 'KeyK', [11], CTRL), RIGHT, RIGHT, DOWN,
+                                 Key('Backspace', 'Backspace', [0, 14], ALT),
+                                 Key('t', 'KeyT', [0, 20], ALT), Key('i', 'KeyI', [0, 23], ALT),
+                                 RIGHT, RIGHT, RIGHT, Key('v', 'KeyV', [22], CTRL)],
     'save dialog lines': [char_key('s')] + typed('12') + [Key('Backspace', 'Backspace', [8]),
                                                         char_key('5'), ENTER] + typed('3'),
 }
@@ -621,6 +630,382 @@ def FilesComeInByPickerAndDropAndGoOutByDownload():
     run = twin(codes_of(keys), {'map.txt': sample_map(), 'dropped.txt': level})
     page.wait_for_picture(run.frame, 'the dropped level opened')
     expect_equal(page.evaluate('document.title'), run.title, 'the title')
+
+
+# ---- The store, the tabs and the browser around the page ----
+
+SAVE_MAP = [char_key('s')] + typed('7') + [ENTER] + typed('4') + [ENTER] + typed('map.txt') + [ENTER]
+SAVE_A = [char_key('s')] + typed('7') + [ENTER] + typed('4') + [ENTER] + typed('a.txt') + [ENTER]
+# Puts that fail as a full store or a failing one does.
+FAILING_PUT = ('IDBObjectStore.prototype.put = function () {'
+               ' throw new DOMException("injected", %r); }')
+
+
+def local_rescue(page, name):
+    value = page.evaluate('localStorage.getItem(vurnTest.storeName + "|" + %r)' % name)
+    return base64.b64decode(value) if value is not None else None
+
+
+def close_page(tab):
+    """Closes the tab as its close button does, beforeunload and all."""
+    tab.ws.send(json.dumps({'id': 999999, 'method': 'Page.close', 'params': {}}))
+
+
+# What fails, the keys after it, the exit code and the cause's line.
+STORE_FAILURES = {
+    'full store at a keep point': ('QuotaExceededError', [char_key('5'), SPACE], 101,
+                                   "vurnmap: the browser's storage: full"),
+    'failing store at a keep point': ('UnknownError', [char_key('5'), SPACE], 162,
+                                      "vurnmap: the browser's storage: it refused"),
+    'full store at a save': ('QuotaExceededError', SAVE_MAP, 101,
+                             'vurnmap: map.txt: No space left on device'),
+    'failing store at a save': ('UnknownError', SAVE_MAP, 162, 'vurnmap: map.txt: I/O error'),
+}
+
+
+@test
+def StoreFailuresStopWithTheirErrorAndSayWhereTheEditsWent():
+    for name, (error, keys, code, cause) in STORE_FAILURES.items():
+        profile = tempfile.mkdtemp(prefix='vurn-profile-')
+        CLEANUP.append(profile)
+        page = Page(profile=profile)
+        page.start()
+        page.banner_done()
+        first = [ENTER, char_key('3'), SPACE]
+        page.press_all(first)
+        kept = twin(codes_of(first) + [ord('q')]).file('map.txt.rescue')
+        poll_until(name + ': the first rescue in storage',
+                   lambda: stored(page, 'map.txt.rescue') == kept)
+        page.evaluate(FAILING_PUT % error)
+        page.press_all(keys)
+        got, message = page.wait_for_end()
+        expect_equal(got, code, name + ': the exit code')
+        check('Runtime error %03d' % code in message, name + ': the stop says %r' % message)
+        check(cause in message, name + ': the cause: %r' % message)
+        expect_equal(stored(page, 'map.txt'), sample_map(), name + ': the map in storage')
+        expect_equal(stored(page, 'map.txt.rescue'), kept, name + ': the earlier rescue')
+        if keys is not SAVE_MAP:
+            # The end's rescue has both strokes; only the page's memory and
+            # localStorage could take it, and the page says so.
+            rescue = twin(codes_of(first + keys) + [ord('q')]).file('map.txt.rescue')
+            expect_equal(local_rescue(page, 'map.txt.rescue'), rescue, name + ': localStorage')
+            expect_equal(base64.b64decode(page.evaluate('vurnTest.readFile("map.txt.rescue")')),
+                         rescue, name + ': the rescue in memory')
+            notes = page.evaluate('vurnTest.notes')
+            check(any('map.txt.rescue' in n and 'localStorage' in n for n in notes),
+                  name + ': the page names where the edits are: %r' % notes)
+            page.browser.close()
+            # The next visit puts the copy back in the folder and the store.
+            page = Page(profile=profile)
+            poll_until(name + ': the rescue back in storage',
+                       lambda: stored(page, 'map.txt.rescue') == rescue)
+            expect_equal(local_rescue(page, 'map.txt.rescue'), None,
+                         name + ': localStorage emptied')
+        page.browser.close()
+
+
+@test
+def TwoTabsNeverLoseAFile():
+    page = Page()
+    page.start()
+    page.banner_done()
+    keys = [ENTER, char_key('2'), SPACE] + SAVE_A
+    page.press_all(keys)
+    a = twin(codes_of(keys)).file('a.txt')
+    poll_until('a.txt in storage', lambda: stored(page, 'a.txt') == a)
+    page.wait_for('vurnTest.writer === true', 'the first tab to write')
+
+    second = page.browser.new_tab(SERVER.url)
+    second.wait_for('vurnTest.writer !== null', 'the second tab to ask for the folder')
+    expect_equal(second.evaluate('vurnTest.writer'), False, 'the second tab writes')
+    check(any('only reads' in n for n in second.evaluate('vurnTest.notes')),
+          'the second tab says so')
+    second.start()
+    second.wait_for('vurnTest.tones.length >= 37', 'the second banner')
+    for k in [ENTER, char_key('4'), SPACE, RIGHT, SPACE]:
+        second.key(k.key, k.code, k.modifiers)
+    second.wait_for('vurnTest.keepResults.length > 0', "the second tab's keep point")
+    expect_equal(stored(page, 'a.txt'), a, 'a.txt after the second tab painted')
+    # A save in the reading tab is refused as on a write-protected disk.
+    for k in SAVE_MAP:
+        second.key(k.key, k.code, k.modifiers)
+    second.wait_for('vurnTest.exitCode !== null', "the second tab's end")
+    expect_equal(second.evaluate('vurnTest.exitCode'), 150, "the second tab's save")
+    expect_equal(stored(page, 'map.txt'), sample_map(), 'map.txt after the refused save')
+    expect_equal(stored(page, 'a.txt'), a, 'a.txt after the refused save')
+
+    # The first tab goes; the second takes the folder over, a.txt with it.
+    close_page(page.browser)
+    second.wait_for('vurnTest.writer === true', 'the second tab to take over')
+    check(any('keeps the folder now' in n for n in second.evaluate('vurnTest.notes')),
+          'the second tab says it took over')
+    expect_equal(base64.b64decode(second.evaluate('vurnTest.readFile("a.txt")')), a,
+                 'a.txt in the second tab')
+    expect_equal(base64.b64decode(second.evaluate('vurnTest.stored("a.txt")')), a,
+                 'a.txt in storage after the take-over')
+
+
+@test
+def EachPlaceOfTheSiteKeepsAFolderOfItsOwn():
+    # The same site under two paths of one origin.
+    root = tempfile.mkdtemp(prefix='vurn-places-')
+    CLEANUP.append(root)
+    shutil.copytree(ARGS.page, os.path.join(root, 'one'))
+    shutil.copytree(ARGS.page, os.path.join(root, 'two'))
+    server = Server(root)
+    CLOSERS.append(server.close)
+    page = Page(url=server.url + 'one/')
+    page.start()
+    page.banner_done()
+    page.press_all([ENTER] + SAVE_A)
+    poll_until('a.txt in the first place', lambda: stored(page, 'a.txt') is not None)
+    other = page.browser.new_tab(server.url + 'two/')
+    other.wait_for('vurnTest.ready', 'the second place to load')
+    expect_equal(other.evaluate('vurnTest.writer'), True, 'the second place writes its folder')
+    expect_equal(other.evaluate('vurnTest.files()'), ['map.txt'], "the second place's folder")
+    check(page.evaluate('vurnTest.files()').count('a.txt') == 1, "the first place's folder")
+
+
+# Whether a tab closed after these keys asks first.
+CLOSE_CASES = {
+    'unsaved edits': ([ENTER, char_key('2'), SPACE], True),
+    'saved edits': ([ENTER, char_key('2'), SPACE] + SAVE_MAP, False),
+    'no edits': ([ENTER], False),
+}
+
+
+@test
+def AClosedTabWithUnsavedEditsAsks():
+    for name, (keys, asks) in CLOSE_CASES.items():
+        page = Page()
+        page.start()
+        page.banner_done()
+        page.press_all(keys)
+        run = twin(codes_of(keys))
+        page.wait_for_picture(run.frame, name + ': the picture')
+        page.wait_for('document.title === %r' % run.title, name + ': the title')
+        b = page.browser
+        close_page(b)
+        if asks:
+            dialog = b.wait_event('Page.javascriptDialogOpening')
+            expect_equal(dialog.get('type'), 'beforeunload', name + ': the question')
+            b.send('Page.handleJavaScriptDialog', accept=False)
+            expect_equal(page.evaluate('vurnTest.running'), True, name + ': the tab stays')
+        else:
+            b.wait_event('Inspector.detached')
+            check(not [e for e in b.events if e.get('method') == 'Page.javascriptDialogOpening'],
+                  name + ': no question')
+        b.close()
+
+
+@test
+def AHiddenTabKeepsTheEditsAtOnce():
+    page = Page()
+    page.start()
+    page.banner_done()
+    keys = [ENTER, char_key('3'), SPACE]
+    page.press(ENTER)
+    page.wait_for_picture(twin([13]).frame, 'the map')
+    # From now on no timer of the page's ends: only the tab's hiding can keep the edits.
+    page.evaluate('window.setTimeout = () => 0')
+    page.press_all(keys[1:])
+    page.wait_for_picture(twin(codes_of(keys)).frame, 'the stroke')
+    page.wait_for('vurnTest.idle', 'the program to wait')
+    expect_equal(stored(page, 'map.txt.rescue'), None, 'the rescue before the tab hides')
+    page.evaluate('Object.defineProperty(document, "visibilityState", { get: () => "hidden" });'
+                  'document.dispatchEvent(new Event("visibilitychange"))')
+    expected = twin(codes_of(keys) + [ord('q')]).file('map.txt.rescue')
+    poll_until('the rescue in storage', lambda: stored(page, 'map.txt.rescue') == expected)
+
+
+DROP_FILES = '''(() => {
+  const t = new DataTransfer();
+  for (const [name, text] of %s)
+    t.items.add(new File([Uint8Array.from(text, (c) => c.charCodeAt(0))], name));
+  // After this evaluation, which a question of the page's would hold up.
+  setTimeout(() => document.dispatchEvent(
+    new DragEvent('drop', { dataTransfer: t, bubbles: true, cancelable: true })), 0);
+})()'''
+
+
+def dropped(files):
+    return DROP_FILES % json.dumps([[name, data.decode('latin-1')] for name, data in files])
+
+
+# The answer to the question over map.txt.
+UPLOAD_CASES = {'replace': True, 'keep': False}
+REFUSED_NAMES = ['..', '.', '', 'caf\u00e9.txt', '\U0001f600.txt']
+
+
+@test
+def UploadsAskBeforeReplacingAndRefuseImpossibleNames():
+    lines = sample_map().split(b'\n')
+    level = b'\n'.join([lines[0]] + lines[1:41][::-1] + lines[41:])
+    for name, replace in UPLOAD_CASES.items():
+        page = Page()
+        page.start()
+        page.banner_done()
+        page.wait_for('vurnTest.ready')
+        batch = [(n, b'x') for n in REFUSED_NAMES] + [('map.txt', level), ('my level-2.txt', level)]
+        page.evaluate(dropped(batch))
+        dialog = page.browser.wait_event('Page.javascriptDialogOpening')
+        check('map.txt' in dialog.get('message', ''), name + ': the question names map.txt')
+        page.browser.send('Page.handleJavaScriptDialog', accept=replace)
+        page.wait_for('vurnTest.batches === 1', name + ': the batch')
+        expect_equal(stored(page, 'map.txt'), level if replace else sample_map(),
+                     name + ': map.txt')
+        expect_equal(stored(page, 'my level-2.txt'), level, name + ': the file after the question')
+        notes = page.evaluate('vurnTest.notes')
+        for refused in REFUSED_NAMES:
+            check(any(n.startswith('"%s" was not taken' % refused) for n in notes),
+                  '%s: a line for %r in %r' % (name, refused, notes))
+        expect_equal(page.evaluate('vurnTest.files()'), ['map.txt', 'my level-2.txt'],
+                     name + ': the folder')
+        check(not [e for e in page.browser.events if e.get('method') == 'Runtime.exceptionThrown'],
+              name + ': no exception')
+        # A name the page takes opens by typing it.
+        keys = [ENTER, char_key('o')] + typed('my level-2.txt') + [ENTER]
+        page.press_all(keys)
+        run = twin(codes_of(keys), {'map.txt': sample_map(), 'my level-2.txt': level})
+        page.wait_for_picture(run.frame, name + ': the uploaded level opened')
+        page.browser.close()
+
+
+@test
+def AnEmptyNameAtOpenReadsAnEmptyInput():
+    page = Page()
+    page.evaluate('window.prompts = 0; window.prompt = () => { ++window.prompts; return null; }')
+    page.start()
+    page.banner_done()
+    keys = [ENTER, char_key('o'), ENTER]
+    page.press_all(keys)
+    run = twin(codes_of(keys))
+    if run.exit_code is not None and run.exit_code >= 0:
+        expect_equal(page.wait_for_end()[0], run.exit_code, 'the end')
+    else:  # the twin's run goes on
+        page.wait_for_picture(run.frame, 'after the empty name')
+        expect_equal(page.evaluate('document.title'), run.title, 'the title')
+    expect_equal(page.evaluate('window.prompts'), 0, "the browser's prompts")
+
+
+def click(tab, selector):
+    x, y = tab.evaluate('(() => { const r = document.querySelector(%r).getBoundingClientRect();'
+                        ' return [r.left + r.width / 2, r.top + r.height / 2]; })()' % selector)
+    tab.mouse('mousePressed', x, y)
+    tab.mouse('mouseReleased', x, y, buttons=0)
+
+
+@test
+def ThePageStartsAfterMapTxtIsRemoved():
+    profile = tempfile.mkdtemp(prefix='vurn-profile-')
+    CLEANUP.append(profile)
+    lines = sample_map().split(b'\n')
+    level = b'\n'.join([lines[0]] + lines[1:41][::-1] + lines[41:])
+    page = Page(profile=profile)
+    page.wait_for('vurnTest.ready')
+    page.evaluate(dropped([('other.txt', level)]))
+    page.wait_for('vurnTest.batches === 1')
+    page.evaluate('window.confirm = () => true')
+    click(page.browser, '#files li:first-child button:last-child')  # map.txt's Remove
+    poll_until('map.txt gone from storage', lambda: stored(page, 'map.txt') is None)
+    page.browser.close()
+
+    # The cover offers the other level, a new one and the sample back.
+    for choice in ['other level', 'new level', 'sample back']:
+        page = Page(profile=profile)
+        page.wait_for('vurnTest.ready')
+        check(page.evaluate('document.getElementById("start").hidden'), choice + ': no plain start')
+        check(not page.evaluate('document.getElementById("no-map").hidden'), choice + ': the line')
+        if choice == 'other level':
+            click(page.browser, '#levels .level')
+            page.wait_for('vurnTest.running')
+            page.banner_done()
+            page.press(ENTER)
+            page.wait_for_picture(twin([13], {'map.txt': level}).frame, 'other.txt shown')
+            page.wait_for('document.title.includes("other.txt")', 'the title')
+        elif choice == 'new level':
+            page.evaluate('document.getElementById("new-name").value = "fresh.txt"')
+            click(page.browser, '#new-level')
+            page.wait_for('vurnTest.running')
+            page.banner_done()
+            page.press(ENTER)
+            page.wait_for('document.title.includes("fresh.txt")', 'the new level')
+            expect_equal(page.evaluate('vurnTest.exitCode'), None, 'the run goes on')
+        else:
+            click(page.browser, '#sample')
+            poll_until('the sample back', lambda: stored(page, 'map.txt') == sample_map())
+            page.wait_for('!document.getElementById("start").hidden', 'the plain start')
+            page.start()
+            page.banner_done()
+            page.press(ENTER)
+            page.wait_for_picture(twin([13]).frame, 'the sample shown')
+        page.browser.close()
+
+
+@test
+def OfflineAfterAFirstVisitAndNewOnTheNextRelease():
+    root = tempfile.mkdtemp(prefix='vurn-site-')
+    CLEANUP.append(root)
+    site = os.path.join(root, 'site')
+    shutil.copytree(ARGS.page, site)
+    server = Server(site)
+    page = Page(url=server.url)
+    page.wait_for('navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)',
+                  'the service worker to take the page')
+    expect_equal(page.browser.send('Page.getInstallabilityErrors').get('installabilityErrors'),
+                 [], 'installability errors')
+    # A new release: the next visit shows it.
+    with open(os.path.join(site, 'page.js'), 'a') as f:
+        f.write('\nwindow.vurnRelease = 2;\n')
+    page.browser.navigate(server.url)
+    page.wait_for('window.vurnRelease === 2', 'the new release')
+    # Without the network the page starts and edits.
+    server.close()
+    page.browser.navigate(server.url)
+    page.start()
+    page.banner_done()
+    keys = [ENTER, char_key('2'), SPACE, RIGHT]
+    page.press_all(keys)
+    page.wait_for_picture(twin(codes_of(keys)).frame, 'offline, edited')
+
+
+# A site that cannot start: what is broken.
+def remove(name):
+    return lambda site: os.unlink(os.path.join(site, name))
+
+
+def junk(site):
+    with open(os.path.join(site, 'vurnmap.wasm'), 'wb') as f:
+        f.write(b'\0asm junk')
+
+
+START_FAILURES = {
+    'the module script missing': (remove('vurnmap.js'), None),
+    'the page script missing': (remove('page.js'), None),
+    'the module broken': (junk, None),
+    'the module script as text/plain with nosniff': (None, {'vurnmap.js': 'text/plain'}),
+}
+
+
+@test
+def AStartFailureShowsALine():
+    for name, (breaks, types) in START_FAILURES.items():
+        root = tempfile.mkdtemp(prefix='vurn-broken-')
+        CLEANUP.append(root)
+        site = os.path.join(root, 'site')
+        shutil.copytree(ARGS.page, site)
+        if breaks:
+            breaks(site)
+        server = Server(site, types=types)
+        CLOSERS.append(server.close)
+        browser = Browser()
+        CLOSERS.append(browser.close)
+        browser.send('Page.navigate', url=server.url)
+        line = browser.wait_for('document.readyState === "complete" && '
+                                '!document.getElementById("failed").hidden && '
+                                'document.getElementById("failed").textContent', name + ': the line')
+        check(line.startswith('The editor could not start'), '%s: %r' % (name, line))
+        browser.close()
 
 
 CLEANUP = []

@@ -2,6 +2,7 @@
 // file given, the window's title, its size at start on screens of several
 // sizes, and fullscreen by option and by the keys Alt+Enter and F11.
 #include "map/MapModel.h"
+#include "xwindow/XEnds.h"
 #include "xwindow/XHarness.h"
 
 using namespace xwindow;
@@ -43,19 +44,19 @@ TEST_F(FileWindowTest, OpensTheFileGivenNamesItInTheTitleAndReloadsIt) {
   ASSERT_NO_FATAL_FAILURE(Launch(false, {"level.txt"}));
   ASSERT_NO_FATAL_FAILURE(Press(Type("\r")));
   ExpectWindowShows(TwinPicture("level.txt", level, "\r"), "Enter");
-  ExpectTitle("VURN map maker - level.txt");
+  ExpectTitle("VURN map maker - level.txt - 31,20");
 
   ASSERT_NO_FATAL_FAILURE(Press(Type("2 ")));
-  ExpectTitle("VURN map maker - level.txt *");
+  ExpectTitle("VURN map maker - level.txt * - 31,20");
   // The reload reads the file given, as it stands now.
   WriteFileBytes(RealDir.Path + "/level.txt", changed);
   ASSERT_NO_FATAL_FAILURE(Press(Type("r")));
   ExpectWindowShows(TwinPicture("level.txt", changed, "\r"), "r");
-  ExpectTitle("VURN map maker - level.txt");
+  ExpectTitle("VURN map maker - level.txt - 31,20");
 
   // A save writes what the name prompt is given, and the title follows it.
   ASSERT_NO_FATAL_FAILURE(Press(Type("s1\r2\rcopy.txt\r")));
-  ExpectTitle("VURN map maker - copy.txt");
+  ExpectTitle("VURN map maker - copy.txt - 31,20");
   EXPECT_EQ(ReadFileBytes(RealDir.Path + "/copy.txt"),
             MapFileText(1, 2, {"", "   $$$ %%%", "  1 2 3"}, '#'));
   ASSERT_NO_FATAL_FAILURE(Press(Type("q")));
@@ -174,7 +175,8 @@ struct StartCase {
   const char* Name;
   const char* Screen;
   std::vector<std::string> Args;
-  int Width, Height;  // the drawing area at start
+  int Width, Height;      // the drawing area at start
+  const char* Said = "";  // on standard error
 };
 
 void PrintTo(const StartCase& c, std::ostream* os) {
@@ -186,7 +188,20 @@ const StartCase StartCases[] = {
     {"1920x1080 opens at scale 2", "1920x1080", {}, 1280, 960},
     {"2560x1440 opens at scale 2", "2560x1440", {}, 1280, 960},
     {"scale 1 asked on 1920x1080", "1920x1080", {"--scale", "1"}, 640, 480},
-    {"scale 3 asked on 1024x768", "1024x768", {"-s3"}, 1920, 1440},
+    {"scale 3 asked on 1024x768 is lowered",
+     "1024x768",
+     {"-s3"},
+     640,
+     480,
+     "vurnmap: scale 3 does not fit the screen's work area of 1024 x 768; scale 1 instead\n"},
+    {"scale 3 asked on 1920x1080 is lowered",
+     "1920x1080",
+     {"--scale=3"},
+     1280,
+     960,
+     "vurnmap: scale 3 does not fit the screen's work area of 1920 x 1080; scale 2 instead\n"},
+    {"scale 2 asked on 1290x970 fits", "1290x970", {"-s", "2"}, 1280, 960},
+    {"scale 3 asked on 2048x1536 fits", "2048x1536", {"-s3"}, 1920, 1440},
     {"fullscreen on 1024x768", "1024x768", {"--fullscreen"}, 1024, 768},
     {"fullscreen on 1920x1080", "1920x1080", {"-f"}, 1920, 1080},
 };
@@ -195,6 +210,8 @@ class StartSize : public ScreenTest, public ::testing::WithParamInterface<StartC
 
 TEST_P(StartSize, WindowAndFrameScale) {
   const StartCase& c = GetParam();
+  ErrorCapture errors;
+  Real.StderrFd = errors.Fd;
   ASSERT_NO_FATAL_FAILURE(Start(c.Screen, c.Args));
   PressKey(XK_Return);
   ExpectShows(TwinPicture("map.txt", SampleMap(), "\r"), c.Width, c.Height, "Enter");
@@ -203,6 +220,9 @@ TEST_P(StartSize, WindowAndFrameScale) {
   if (!fullscreen) {
     EXPECT_EQ(Servant.Requests, 0);
   }
+  PressKey(XK_q);
+  EXPECT_EQ(Real.WaitForExit(), 0);
+  EXPECT_EQ(errors.Text(), c.Said);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, StartSize, ::testing::ValuesIn(StartCases),

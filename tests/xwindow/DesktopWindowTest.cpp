@@ -1,11 +1,13 @@
 // The real program as a designer meets it on a desktop: fullscreen with and
 // without a window manager, a stop shown in the window until a key, a new
-// level, a long path from a file manager, the title from the first frame,
-// and the window's icon and class.
+// level, a long path from a file manager, a file worked on in its own
+// folder, another user's level folder refused, the title from the first
+// frame, and the window's icon and class.
 #include <sys/stat.h>
 
 #include "map/MapModel.h"
 #include "pc/Icon.h"
+#include "pc/System.h"
 #include "pc/TextScreen.h"
 #include "support/ChildEnd.h"
 #include "xwindow/XEnds.h"
@@ -28,7 +30,7 @@ TwinRun Twin(const std::string& file, const std::string& typed, bool showStops =
   startFile = file;
   startKind = start;
   ResetProgram();
-  HeadlessWindow.ShowStops = showStops;
+  HeadlessWindow.ShowStops = DesktopMode = showStops;
   HeadlessType(typed);
   int code = HeadlessRun(+[] { ProgramMain(startFile, startKind); });
   return {code, TwinScreen()};
@@ -189,10 +191,12 @@ TEST_F(DesktopWindowEndTest, TheFirstStartFromTheMenuShowsTheSampleInTheLevelFol
   WriteFileBytes(RealDir.Path + "/usr/share/vurnmap/map.txt", SampleMap());
   std::string home = RealDir.Path + "/home", folder = home + "/.local/share/vurnmap";
   ASSERT_NO_FATAL_FAILURE(Launch(false, {"--desktop"}, {"HOME=" + home, "XDG_DATA_HOME="}));
-  EXPECT_EQ(NetWmName(Server.Dpy, Win), "VURN map maker - map.txt");
+  // The title says what the banner waits for, and names the file after it.
+  ExpectTitle("VURN map maker - press Enter");
   EXPECT_EQ(ReadFileBytes(folder + "/map.txt"), SampleMap());
   ASSERT_NO_FATAL_FAILURE(Press(Type("\r")));
   ExpectWindowShows(RunTwin(Type("\r"), true).Screen, "Enter");
+  ExpectTitle("VURN map maker - map.txt - 31,20");
   // Its edits are kept in the level folder too.
   ASSERT_NO_FATAL_FAILURE(Press(Type("2 q")));
   EXPECT_EQ(Real.WaitForExit(), 0);
@@ -237,9 +241,9 @@ TEST_F(DesktopWindowEndTest, ANewLevelIsClearMarkedUnsavedAndSaves) {
   ASSERT_NO_FATAL_FAILURE(Launch(false, {"--new", "level.txt"}));
   ASSERT_NO_FATAL_FAILURE(Press(Type("\r")));
   ExpectWindowShows(Twin("level.txt", "\r", false, MapStart::NewMap).Screen, "Enter");
-  ExpectTitle("VURN map maker - level.txt *");
+  ExpectTitle("VURN map maker - level.txt * - 31,20");
   ASSERT_NO_FATAL_FAILURE(Press(Type("2 s5\r3\rlevel.txt\r")));
-  ExpectTitle("VURN map maker - level.txt");
+  ExpectTitle("VURN map maker - level.txt - 31,20");
   std::vector<std::string> rows(21);
   rows[20] = std::string(31, ' ') + '#';
   EXPECT_EQ(ReadFileBytes(RealDir.Path + "/level.txt"), MapFileText(5, 3, rows));
@@ -267,6 +271,64 @@ TEST_F(DesktopWindowEndTest, ALongPathOpensAndIsTheTitleFromTheFirstFrame) {
   ASSERT_NO_FATAL_FAILURE(Press(Type("2 q")));
   EXPECT_EQ(Real.WaitForExit(), 0);
   EXPECT_TRUE(std::filesystem::exists(RealDir.Path + "/" + path + ".rescue"));
+}
+
+// A level opened from a file manager: the names typed in the dialogs go to
+// its own folder, and an empty name at the save prompt keeps the file's.
+TEST_F(DesktopWindowEndTest, AFileFromTheDesktopIsWorkedOnInItsOwnFolder) {
+  std::string level = MapFileText(7, 3, {"#### S", "#  . X"});
+  std::filesystem::create_directories(RealDir.Path + "/levels");
+  WriteFileBytes(RealDir.Path + "/levels/level.txt", level);
+  ASSERT_NO_FATAL_FAILURE(Launch(false, {"--desktop", "levels/level.txt"}));
+  ExpectTitle("VURN map maker - press Enter");
+  ASSERT_NO_FATAL_FAILURE(Press(Type("\r")));
+  {
+    ScratchDir twinDir;
+    WriteFileBytes("level.txt", level);
+    ExpectWindowShows(Twin("level.txt", "\r", true).Screen, "Enter");
+  }
+  ExpectTitle("VURN map maker - level.txt - 31,20");
+  ASSERT_NO_FATAL_FAILURE(Press(Type("2 s1\r2\rother.txt\r")));
+  ExpectTitle("VURN map maker - other.txt - 31,20");
+  std::vector<std::string> rows(21);
+  rows[0] = "#### S";
+  rows[1] = "#  . X";
+  rows[20] = std::string(31, ' ') + '#';
+  EXPECT_EQ(ReadFileBytes(RealDir.Path + "/levels/other.txt"), MapFileText(1, 2, rows));
+  EXPECT_FALSE(std::filesystem::exists(RealDir.Path + "/other.txt"));
+  ASSERT_NO_FATAL_FAILURE(Press(Type("3 s4\r5\r\r")));
+  ExpectTitle("VURN map maker - other.txt - 31,20");
+  rows[20] = std::string(31, ' ') + 'X';
+  EXPECT_EQ(ReadFileBytes(RealDir.Path + "/levels/other.txt"), MapFileText(4, 5, rows));
+  ASSERT_NO_FATAL_FAILURE(Press(Type("q")));
+  EXPECT_EQ(Real.WaitForExit(), 0);
+  EXPECT_EQ(Real.Stdout, "") << "nothing went to standard output";
+  EXPECT_EQ(ReadFileBytes(RealDir.Path + "/levels/level.txt"), level);
+}
+
+// In a shared data folder another user has made vurnmap/ open to all, with
+// a link map.txt to a private file of root's: the start stops, and nothing
+// is written through the link.
+TEST_F(DesktopWindowEndTest, AnotherUsersLevelFolderStopsTheStartWithError5) {
+  if (geteuid() != 0) GTEST_SKIP() << "another user's folder needs root to make";
+  std::string shared = RealDir.Path + "/shared", folder = shared + "/vurnmap";
+  std::filesystem::create_directories(folder);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  WriteFileBytes(RealDir.Path + "/private.txt", "root's own");
+  ASSERT_EQ(chmod((RealDir.Path + "/private.txt").c_str(), 0600), 0);
+  ASSERT_EQ(symlink((RealDir.Path + "/private.txt").c_str(), (folder + "/map.txt").c_str()), 0);
+  ASSERT_EQ(lchown((folder + "/map.txt").c_str(), NobodyId, NobodyId), 0);
+  ASSERT_EQ(chown(folder.c_str(), NobodyId, NobodyId), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  ErrorCapture errors;
+  Real.StderrFd = errors.Fd;
+  ASSERT_NO_FATAL_FAILURE(Launch(false, {"--desktop"}, {"XDG_DATA_HOME=" + shared}));
+  EXPECT_FALSE(Real.HasEnded()) << "the stop should wait for a key";
+  ASSERT_NO_FATAL_FAILURE(Press(Type("2 s1\r2\r\r")));
+  EXPECT_EQ(Real.WaitForExit(), 5);
+  EXPECT_EQ(Real.Stdout, "Runtime error 005 at 1000:00B2.\r\n");
+  EXPECT_EQ(errors.Text(), "vurnmap: " + folder + ": not a folder of this user\n");
+  EXPECT_EQ(ReadFileBytes(RealDir.Path + "/private.txt"), "root's own");
 }
 
 TEST_F(DesktopWindowEndTest, TheWindowCarriesTheIconAndTheClassOfTheDesktopEntry) {

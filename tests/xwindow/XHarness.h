@@ -42,8 +42,8 @@
 
 namespace xwindow {
 
-constexpr int Width = 640;
-constexpr int Height = 480;
+constexpr int Width = GraphWidth;
+constexpr int Height = GraphHeight;
 constexpr int PollMs = 50;         // between two looks at the window or the process
 constexpr int PatienceMs = 10000;  // the longest any single wait may take
 constexpr int KeyGapMs = 3;        // server-side gap before each key press

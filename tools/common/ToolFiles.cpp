@@ -1,36 +1,50 @@
 #include "common/ToolFiles.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
-std::string ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  bool standardInput = path == "-";
-  FILE* file = standardInput ? stdin : std::fopen(path.c_str(), "rb");
-  if (!file) return std::strerror(errno);
-  bytes.clear();
-  uint8_t buffer[8192];
-  std::string cause;
-  for (;;) {
-    size_t n = std::fread(buffer, 1, sizeof buffer, file);
-    bytes.insert(bytes.end(), buffer, buffer + n);
-    if (static_cast<long>(bytes.size()) > ToolFileLimit) {
-      cause = "larger than 1 MiB, so no map file";
-      break;
-    }
-    if (n < sizeof buffer) {
-      if (std::ferror(file)) cause = std::strerror(errno);
-      break;
+#include "os/FolderListing.h"
+#include "os/SafeWrite.h"
+#include "os/WholeFileRead.h"
+
+namespace {
+std::string Cause(int err) {
+  return std::strerror(err);
+}
+}  // namespace
+
+std::string ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, bool regularOnly) {
+  WholeFileRead read =
+      ReadWholeFileAt(path == "-" ? nullptr : path.c_str(), regularOnly, ToolFileLimit, bytes);
+  if (read.Error) return Cause(read.Error);
+  if (read.NotRegular) return "no regular file (it changed after the folder was read)";
+  if (read.TooLarge) return "larger than 1 MiB, so no map file";
+  return "";
+}
+
+bool MapFilesIn(const std::string& folder, std::vector<FolderMap>& files, std::string& cause) {
+  std::vector<std::string> names;
+  if (int err = ListFolder(folder.c_str(), names)) {
+    cause = Cause(err);
+    return false;
+  }
+  std::sort(names.begin(), names.end());
+  std::string prefix = folder.back() == '/' ? folder : folder + "/";
+  for (const std::string& name : names) {
+    if (name.size() <= 4 || !name.ends_with(".txt")) continue;
+    std::string path = prefix + name;
+    FileIdentity id;
+    if (IdentityOf(path, id)) {
+      if (id.Kind == FileKind::Regular) files.push_back({path, ""});
+    } else if (int err = errno; IsSymbolicLink(path.c_str())) {
+      files.push_back({path, err == ENOENT ? "a link to no file"
+                                           : "a link that cannot be followed: " + Cause(err)});
     }
   }
-  if (!standardInput) std::fclose(file);
-  return cause;
+  return true;
 }
 
 std::string NameForText(std::string_view name) {
@@ -62,18 +76,16 @@ std::string UnknownOption(const char* arg, int optopt, const char* flags) {
   return std::string("unknown option '") + arg + "'";
 }
 
-bool IdentityOf(const std::string& path, FileIdentity& id, int standardFd) {
-  struct stat st;
-  if ((path == "-" ? fstat(standardFd, &st) : stat(path.c_str(), &st)) != 0) return false;
-  id = {st.st_dev, st.st_ino, S_ISREG(st.st_mode)};
-  return true;
+bool IdentityOf(const std::string& path, FileIdentity& id, int stream) {
+  return path == "-" ? IdentityOfStandardStream(stream, id) : IdentityOfPath(path.c_str(), id);
 }
 
 namespace {
 // Folders whose entries are the system's, not the user's files.
 bool SystemFolder(const std::filesystem::path& folder) {
-  char resolved[PATH_MAX];
-  if (!realpath(folder.empty() ? "." : folder.string().c_str(), resolved)) return true;
+  std::error_code error;
+  std::string resolved = std::filesystem::canonical(folder.empty() ? "." : folder, error).string();
+  if (error) return true;
   std::string_view f = resolved;
   for (std::string_view top : {"/dev", "/proc", "/sys"})
     if (f == top || (f.starts_with(top) && f[top.size()] == '/')) return true;
@@ -83,122 +95,96 @@ bool SystemFolder(const std::filesystem::path& folder) {
 
 std::string DefaultOutputName(const std::string& map, const char* extension) {
   std::filesystem::path path(map);
-  struct stat st;
-  if (stat(map.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !SystemFolder(path.parent_path()))
+  FileIdentity id;
+  if (IdentityOfPath(map.c_str(), id) && id.Kind == FileKind::Regular &&
+      !SystemFolder(path.parent_path()))
     return path.replace_extension(extension).string();
   std::filesystem::path name = path.filename();
   if (name.empty() || name == "." || name == "..") name = "map";
   return name.replace_extension(extension).string();
 }
 
-bool SameOutput(const std::string& a, const std::string& b) {
-  if (a == "-" || b == "-") return a == b;
+std::string OutputKey(const std::string& path) {
+  if (path == "-") return path;
   std::error_code error;
-  auto normal = [&](const std::string& p) {
-    return std::filesystem::absolute(p, error).lexically_normal();
-  };
-  if (normal(a) == normal(b)) return true;
-  FileIdentity ia, ib;
-  return IdentityOf(a, ia) && IdentityOf(b, ib) && ia == ib;
+  return std::filesystem::absolute(path, error).lexically_normal().string();
 }
 
 namespace {
-std::string Cause() {
-  return std::strerror(errno);
+// Bytes gathered into blocks before they go to the writer's sink.
+constexpr long BlockBytes = 1 << 16;
+
+// Writes through `write` into a stream of the C library (standard output,
+// a device); the cause of the first failure.
+std::string WriteToStream(FILE* file, const std::function<std::string(const ByteSink&)>& write) {
+  std::string cause = write([file](const uint8_t* data, long size) {
+    errno = 0;
+    if (std::fwrite(data, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size))
+      return 0;
+    return errno != 0 ? errno : EIO;
+  });
+  if (cause.empty() && std::fflush(file) != 0) cause = Cause(errno);
+  return cause;
 }
 
-// Writes into an open stream and closes it; the cause of the first failure.
-std::string WriteAndClose(FILE* file, const std::function<std::string(FILE*)>& write, bool sync) {
-  errno = 0;
-  std::string cause = write(file);
-  if (cause.empty() && std::fflush(file) != 0) cause = Cause();
-  if (cause.empty() && sync && fsync(fileno(file)) != 0) cause = Cause();
-  if (std::fclose(file) != 0 && cause.empty()) cause = Cause();
+std::string WriteThroughStream(const char* path,
+                               const std::function<std::string(const ByteSink&)>& write) {
+  FILE* file = std::fopen(path, "wb");
+  if (!file) return Cause(errno);
+  std::string cause = WriteToStream(file, write);
+  if (std::fclose(file) != 0 && cause.empty()) cause = Cause(errno);
   return cause;
 }
 }  // namespace
 
 std::string WriteOutputFile(const std::string& path,
-                            const std::function<std::string(FILE*)>& write) {
-  if (path == "-") {
-    errno = 0;
-    std::string cause = write(stdout);
-    if (cause.empty() && std::fflush(stdout) != 0) cause = Cause();
-    return cause;
-  }
-  struct stat st;
-  bool exists = stat(path.c_str(), &st) == 0;
-  if (exists && !S_ISREG(st.st_mode)) {
-    // A device, a FIFO: written as it is, never replaced or removed.
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return Cause();
-    return WriteAndClose(file, write, false);
-  }
+                            const std::function<std::string(const ByteSink&)>& write) {
+  if (path == "-") return WriteToStream(stdout, write);
+  FileIdentity id;
+  bool exists = IdentityOfPath(path.c_str(), id);
+  // A device, a FIFO: written as it is, never replaced or removed.
+  if (exists && id.Kind != FileKind::Regular) return WriteThroughStream(path.c_str(), write);
   // The place of the file itself, also when the name is a symbolic link.
   std::string target = path;
-  char resolved[PATH_MAX];
-  if (exists && realpath(path.c_str(), resolved)) target = resolved;
-  std::filesystem::path place(target);
-  std::string folder = place.parent_path().empty() ? "." : place.parent_path().string();
-  std::string stem = (place.parent_path() / ("." + place.filename().string() + ".")).string();
-  mode_t mode = 0;
+  std::error_code error;
   if (exists) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
+    std::string resolved = std::filesystem::canonical(path, error).string();
+    if (!error) target = resolved;
   }
-  // On Linux the new file has no name until it is complete, so that an end
-  // part way (a break, a kill) leaves nothing behind.
-  int fd = -1;
-  bool unnamed = false;
-  std::string temporary;
-#ifdef O_TMPFILE
-  if (access("/proc/self/fd", X_OK) == 0) {
-    fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    unnamed = fd >= 0;
+  SafeLook look;
+  look.Mode = NewFilePermissions();
+  if (exists) {
+    auto perms = std::filesystem::status(target, error).permissions();
+    if (!error) look.Mode = static_cast<unsigned>(perms) & 07777;
   }
-#endif
-  if (fd < 0) {
-    temporary = stem + "XXXXXX";
-    fd = mkostemp(temporary.data(), O_CLOEXEC);
-  }
-  if (fd < 0) {
+  static SafeWrite w;  // large; one output at a time
+  w = SafeWrite{};
+  if (int err = SafeWriteOpen(w, target.c_str(), look)) {
     // A folder that takes no new file: the earlier file written in place.
-    if (exists && (errno == EACCES || errno == EPERM) && access(path.c_str(), W_OK) == 0) {
-      FILE* file = std::fopen(path.c_str(), "wb");
-      if (!file) return Cause();
-      return WriteAndClose(file, write, true);
+    if (exists && (err == EACCES || err == EPERM)) {
+      std::string cause = WriteThroughStream(path.c_str(), write);
+      return cause == Cause(EACCES) || cause == Cause(EPERM) ? Cause(err) : cause;
     }
-    return Cause();
+    return Cause(err);
   }
-  std::string cause;
-  if (fchmod(fd, mode) != 0) cause = Cause();
-  FILE* file = cause.empty() ? fdopen(fd, "wb") : nullptr;
-  if (!file) {
-    if (cause.empty()) cause = Cause();
-    close(fd);
-    fd = -1;
-  } else {
-    // Kept open past the close of the stream for the link below.
-    fd = unnamed ? dup(fd) : -1;
-    cause = WriteAndClose(file, write, true);
-    if (unnamed && fd < 0 && cause.empty()) cause = Cause();
-  }
-  if (cause.empty() && unnamed) {
-    std::string self = "/proc/self/fd/" + std::to_string(fd);
-    for (unsigned n = 0; temporary.empty(); ++n) {
-      std::string name = stem + std::to_string(getpid()) + "-" + std::to_string(n);
-      if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
-        temporary = name;
-      else if (errno != EEXIST || n > 1000)
-        break;
+  std::vector<uint8_t> block;
+  block.reserve(BlockBytes);
+  int err = 0;
+  std::string cause = write([&](const uint8_t* data, long size) {
+    if (err) return err;
+    if (static_cast<long>(block.size()) + size > BlockBytes) {
+      err = SafeWriteBytes(w, block.data(), static_cast<long>(block.size()));
+      block.clear();
+      if (err) return err;
     }
-    if (temporary.empty()) cause = Cause();
-  }
-  if (fd >= 0) close(fd);
-  if (cause.empty() && std::rename(temporary.c_str(), target.c_str()) != 0) cause = Cause();
-  if (!cause.empty() && !temporary.empty()) unlink(temporary.c_str());
+    if (size >= BlockBytes) return err = SafeWriteBytes(w, data, size);
+    block.insert(block.end(), data, data + size);
+    return 0;
+  });
+  if (cause.empty() && !block.empty())
+    err = SafeWriteBytes(w, block.data(), static_cast<long>(block.size()));
+  if (cause.empty() && err == 0) err = SafeWriteCommit(w);
+  if (cause.empty() && err != 0) cause = Cause(err);
+  if (!cause.empty()) SafeWriteDrop(w);
   return cause;
 }

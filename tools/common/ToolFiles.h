@@ -1,24 +1,38 @@
 // What the command-line tools share: reading a whole map file (or standard
-// input for "-") with a cause when that fails, file names shown safely, the
-// end of standard output, and outputs that never destroy an input or an
-// earlier output. Their process (output, the end, its code) is the plain
-// backend, backends/plain.
+// input for "-") with a cause when that fails, the map files of a folder,
+// file names shown safely, the end of standard output, and outputs that
+// never destroy an input or an earlier output. Their process (output, the
+// end, its code) is the plain backend, backends/plain; what they ask of the
+// system goes through os/.
 #pragma once
-#include <sys/types.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "os/FileFacts.h"
+
 // Map files are about 2,650 bytes; anything beyond this is no map file.
 constexpr long ToolFileLimit = 1 << 20;
 
 // Reads the file (standard input for "-") into `bytes`; returns an empty
-// text, or the cause of the failure ("No such file or directory").
-std::string ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
+// text, or the cause of the failure ("No such file or directory"). With
+// `regularOnly` (a folder's files) the open never waits, and what it opened
+// must be a regular file.
+std::string ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes,
+                          bool regularOnly = false);
+
+// A map file of a folder, or an entry that should be one and cannot be
+// read (a link to nothing): then `Problem` says why.
+struct FolderMap {
+  std::string Path;
+  std::string Problem;
+};
+// The map files of a folder: its entries whose names end in ".txt" and that
+// are regular files or links to them, or links that lead nowhere, sorted by
+// name; false with the cause when the folder cannot be read.
+bool MapFilesIn(const std::string& folder, std::vector<FolderMap>& files, std::string& cause);
 
 // A file name as a line of text shows it: control bytes (a newline among
 // them) as \xNN, every other byte as it is.
@@ -33,18 +47,10 @@ int FinishStandardOutput(const char* program, int code, int failure);
 // `flags` lists the options that take no value.
 std::string UnknownOption(const char* arg, int optopt, const char* flags);
 
-// A file as the system knows it, whatever name or link leads to it.
-struct FileIdentity {
-  dev_t Device = 0;
-  ino_t Inode = 0;
-  bool Regular = false;  // a regular file, not a device, FIFO or folder
-  bool operator==(const FileIdentity& other) const {
-    return Device == other.Device && Inode == other.Inode;
-  }
-};
 // The identity of the file at `path` (through symbolic links), or of the
-// given descriptor for "-"; false when there is no such file.
-bool IdentityOf(const std::string& path, FileIdentity& id, int standardFd = 0);
+// standard stream `stream` (0 input, 1 output) for "-"; false when there is
+// no such file.
+bool IdentityOf(const std::string& path, FileIdentity& id, int stream = 0);
 
 // Where a picture goes when no name is given: beside the map, with
 // `extension` in place of its own, when the map is a regular file in an
@@ -52,14 +58,19 @@ bool IdentityOf(const std::string& path, FileIdentity& id, int standardFd = 0);
 // folder, named after the map's last part (/dev/null gives null.png).
 std::string DefaultOutputName(const std::string& map, const char* extension);
 
-// The same name for two files: equal after making them absolute and
-// lexically normal, or one file on disk.
-bool SameOutput(const std::string& a, const std::string& b);
+// A name as an output's key: absolute and lexically normal, so that two
+// names of one place give one key ("-" stays "-").
+std::string OutputKey(const std::string& path);
 
-// Writes a file through `write` (which returns an empty text or the cause)
-// so that a failure keeps what stood there before: a regular file (or a new
-// one) is written beside its place and renamed into it, keeping the earlier
-// file's mode; a device or a FIFO is written as it is. "-" is standard
-// output. Returns an empty text or the cause; nothing is left behind.
+// Takes bytes as a writer makes them: 0, or the error number that ends it.
+using ByteSink = std::function<int(const uint8_t* data, long size)>;
+
+// Writes a file through `write` (which hands its bytes to the sink and
+// returns an empty text or the cause) so that a failure keeps what stood
+// there before: a regular file (or a new one) is written by the one safe
+// writer (os/SafeWrite.h) beside its place and renamed into it, keeping the
+// earlier file's mode; a device or a FIFO is written as it is. "-" is
+// standard output. Returns an empty text or the cause; nothing is left
+// behind.
 std::string WriteOutputFile(const std::string& path,
-                            const std::function<std::string(FILE*)>& write);
+                            const std::function<std::string(const ByteSink&)>& write);

@@ -16,6 +16,27 @@ const char ReachabilityNote[] =
 
 const char ScoreNote[] = "assuming each point and each meater scores one";
 
+const std::vector<std::string_view> LintKinds = {"lf-line-end",
+                                                 "row-length",
+                                                 "rows-start",
+                                                 "number-not-on-first-line",
+                                                 "number-wraps",
+                                                 "number-cut",
+                                                 "number-invalid",
+                                                 "number-missing",
+                                                 "wave-depth-missing",
+                                                 "first-line-junk",
+                                                 "no-cell-code",
+                                                 "after-last-row",
+                                                 "rows-missing",
+                                                 "file-size",
+                                                 "no-start",
+                                                 "several-starts",
+                                                 "no-exit",
+                                                 "points-score",
+                                                 "keys-doors",
+                                                 "unreachable"};
+
 namespace {
 constexpr long RowBytes = MapWidth + 2;  // a row's cells and the two bytes dropped after them
 constexpr long GridBytes = RowBytes * MapHeight;
@@ -107,6 +128,12 @@ void PlaceOf(const LintState& s, long offset, int& line, int& column) {
 void Add(LintState& s, const char* kind, int line, int column, std::string message) {
   s.Findings.push_back({kind, line, column, std::move(message),
                         Among(kind, ErrorKinds) ? LintError : LintWarning, line});
+}
+
+// A finding about the whole level, at the start of the first line.
+void AddAboutLevel(LintState& s, const char* kind, std::string message) {
+  Add(s, kind, 1, 1, std::move(message));
+  s.Findings.back().AboutLevel = true;
 }
 
 // A finding at a byte of the file (line numbers from 1 in the finding).
@@ -257,8 +284,9 @@ void CheckRows(LintState& s, long numberLine) {
                                     Count(move < 0 ? -move : move, "column", "columns") +
                                     (move > 0 ? " left" : " right");
       Add(s, "row-length", lineNumber, static_cast<int>(std::min<long>(line.Length, MapWidth)) + 1,
-          Format("map row %ld is %ld bytes long, not 64: the editor takes 64 bytes for each row%s",
-                 k + 1, line.Length, below.c_str()));
+          Format("map row y=%ld is %ld bytes long, not 64: the editor takes 64 bytes for each "
+                 "row%s",
+                 k, line.Length, below.c_str()));
     }
     long odd = 0, first = -1;
     for (long i = line.Start; i < line.Start + line.Length; ++i) {
@@ -301,15 +329,13 @@ void CheckLineEnds(LintState& s, long numberLine, bool rowsRead) {
              others.c_str(), rows.c_str()));
 }
 
-// Where the byte of cell (x, y) stands, for the level's findings.
+// Where the byte of cell (x, y) stands, for the level's findings; the cell
+// named as x,y from 0, as the editor's title and the renderer's --cursor
+// name it. A cell beyond the end of the file is placed at that end.
 void AddAtCell(LintState& s, const char* kind, long gridStart, int x, int y,
                const std::string& message) {
   long offset = gridStart + RowBytes * y + x;
-  std::string text = message + Format(" (map column %d, row %d)", x + 1, y + 1);
-  if (offset < s.Size)
-    AddAt(s, kind, offset, text);
-  else
-    Add(s, kind, 0, 0, text);
+  AddAt(s, kind, offset < s.Size ? offset : s.Size, message + Format(" (cell %d,%d)", x, y));
 }
 
 // The level as the editor reads it: start cells, exit, points against the
@@ -394,14 +420,16 @@ void CheckLevel(LintState& s, long gridStart, long scoreOffset, int16_t minScore
                  minScore, reachableScoring, ScoreNote, ReachabilityNote));
   }
   if (starts == 0)
-    Add(s, "no-start", 0, 0, "no start cell (S): the editor's cursor stays where it was");
-  if (exits == 0) Add(s, "no-exit", 0, 0, "no exit cell (X)");
+    AddAboutLevel(s, "no-start", "no start cell (S): the editor's cursor stays where it was");
+  if (exits == 0) AddAboutLevel(s, "no-exit", "no exit cell (X)");
   auto count = [](int n, const char* one, const char* many) { return Count(n, one, many); };
   if (keys < doors)
-    Add(s, "keys-doors", 0, 0,
+    AddAboutLevel(
+        s, "keys-doors",
         count(doors, "door", "doors") + " (%) but only " + count(keys, "key", "keys") + " ($)");
   else if (keys > doors)
-    Add(s, "keys-doors", 0, 0,
+    AddAboutLevel(
+        s, "keys-doors",
         count(keys, "key", "keys") + " ($) but only " + count(doors, "door", "doors") + " (%)");
 }
 
@@ -452,7 +480,7 @@ void Fold(std::vector<LintFinding>& findings) {
   for (LintFinding& f : findings) {
     if (!folded.empty()) {
       LintFinding& last = folded.back();
-      if (f.Line > 0 && last.Line > 0 && f.Kind == last.Kind && f.Severity == last.Severity &&
+      if (!f.AboutLevel && !last.AboutLevel && f.Kind == last.Kind && f.Severity == last.Severity &&
           f.Line <= last.LastLine + 1) {
         last.LastLine = f.Line;
         ++last.Count;
@@ -465,9 +493,9 @@ void Fold(std::vector<LintFinding>& findings) {
 }
 
 // 0 for how the file is read, 1 for the level's placed findings, 2 for the
-// findings without a place.
+// findings about the whole level.
 int Group(const LintFinding& f) {
-  return f.Line == 0 ? 2 : Among(f.Kind, LevelKinds) ? 1 : 0;
+  return f.AboutLevel ? 2 : Among(f.Kind, LevelKinds) ? 1 : 0;
 }
 
 const char* SeverityWord(LintSeverity severity) {
@@ -549,14 +577,12 @@ std::string FindingsAsText(std::string_view file, const std::vector<LintFinding>
       limit > 0 ? std::min(findings.size(), static_cast<size_t>(limit)) : findings.size();
   for (size_t i = 0; i < shown; ++i) {
     const LintFinding& f = findings[i];
-    out += name;
-    if (f.Line > 0) out += Format(":%d:%d", f.Line, f.Column);
-    out += Format(": %s: ", SeverityWord(f.Severity)) + f.Message;
+    out += name + Format(":%d:%d: %s: ", f.Line, f.Column, SeverityWord(f.Severity)) + f.Message;
     if (f.Count > 1 && f.LastLine == f.Line)
       out += Format("; %d such findings on line %d", f.Count, f.Line);
     else if (f.Count > 1)
       out += Format("; %d such findings on lines %d to %d", f.Count, f.Line, f.LastLine);
-    out += "\n";
+    out += " [" + f.Kind + "]\n";
   }
   if (shown < findings.size())
     out += name + ": note: " +
@@ -575,11 +601,8 @@ std::string FindingsAsJson(std::string_view file, const std::vector<LintFinding>
     out += "{\"kind\": ";
     AppendJsonString(out, f.Kind);
     out += Format(", \"severity\": \"%s\"", SeverityWord(f.Severity));
-    if (f.Line > 0)
-      out += Format(", \"line\": %d, \"column\": %d, \"last_line\": %d", f.Line, f.Column,
-                    f.LastLine > 0 ? f.LastLine : f.Line);
-    else
-      out += ", \"line\": null, \"column\": null, \"last_line\": null";
+    out += Format(", \"line\": %d, \"column\": %d, \"last_line\": %d", f.Line, f.Column,
+                  std::max(f.LastLine, f.Line));
     out += Format(", \"count\": %d, \"message\": ", f.Count);
     AppendJsonString(out, f.Message);
     out += "}";

@@ -16,13 +16,19 @@ enum LintSeverity { LintWarning, LintError };
 
 struct LintFinding {
   std::string Kind;  // a fixed word for scripts, such as "row-length"
-  int Line;          // from 1; 0 when the finding has no one place in the file
+  int Line;          // from 1
   int Column;        // the byte in the line, from 1
   std::string Message;
   LintSeverity Severity = LintWarning;
   int LastLine = 0;  // findings of one kind on consecutive lines, folded into
   int Count = 1;     // the first: the last one's line, and how many in all
+  // About the whole level (no start, no exit, keys against doors), placed at
+  // the start of the first line; never folded.
+  bool AboutLevel = false;
 };
+
+// Every kind a finding can have, in the order the manual page lists them.
+extern const std::vector<std::string_view> LintKinds;
 
 // The findings for the bytes of one map file: those about how the file is
 // read first, in file order, then those about the level (in file order, then
@@ -35,9 +41,9 @@ std::vector<LintFinding> LintMapBytes(const uint8_t* bytes, long size);
 bool HasErrors(const std::vector<LintFinding>& findings);
 
 // One line of text per finding, in the form of a compiler's messages:
-// "FILE:LINE:COLUMN: warning: message" or "FILE: error: message" when the
-// finding has no place; a folded finding says its lines and count. After
-// `limit` findings (0: no limit) one line says how many more there were.
+// "FILE:LINE:COLUMN: warning: message [kind]"; a folded finding says its
+// lines and count before the kind. After `limit` findings (0: no limit) one
+// line says how many more there were.
 std::string FindingsAsText(std::string_view file, const std::vector<LintFinding>& findings,
                            int limit = 0);
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/Backend.h"
 #include "pc/Input.h"
 #include "pc/System.h"
 
@@ -31,8 +32,8 @@ extern std::vector<HeadlessTone> HeadlessTones;
 extern std::vector<char> HeadlessStdout;  // what the program wrote there
 extern long HeadlessClockMs;              // virtual time
 extern long HeadlessFramesPresented;
-extern uint8_t HeadlessLastFrame[480][640];  // the frame presented last
-extern bool HeadlessKeepFrames;              // also keep every frame below
+inline uint8_t (&HeadlessLastFrame)[GraphHeight][GraphWidth] = PresentedFrame;  // presented last
+extern bool HeadlessKeepFrames;  // also keep every frame below
 extern std::vector<std::vector<uint8_t>> HeadlessFrames;
 extern bool HeadlessGraphicsFails;     // InitGraph cannot enter graphics
 extern uint64_t HeadlessSeed;          // what the "time of day" seeds with

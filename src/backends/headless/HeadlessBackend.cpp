@@ -12,6 +12,7 @@
 
 #include "backends/headless/Headless.h"
 #include "os/Signals.h"
+#include "os/posix/Poll.h"
 #include "pc/Backend.h"
 #include "pc/Surface.h"
 #include "pc/System.h"
@@ -21,7 +22,6 @@ std::vector<HeadlessTone> HeadlessTones;
 std::vector<char> HeadlessStdout;
 long HeadlessClockMs = 0;
 long HeadlessFramesPresented = 0;
-uint8_t HeadlessLastFrame[480][640];
 bool HeadlessKeepFrames = false;
 std::vector<std::vector<uint8_t>> HeadlessFrames;
 bool HeadlessGraphicsFails = false;
@@ -85,9 +85,7 @@ bool Feed() {
 }
 
 void Present() {
-  if (!FrameChanged) return;
-  FrameChanged = false;
-  ComposeFrame(HeadlessLastFrame);
+  if (!ComposeChangedFrame()) return;
   ++HeadlessFramesPresented;
   if (HeadlessKeepFrames) {
     const uint8_t* p = &HeadlessLastFrame[0][0];
@@ -243,7 +241,7 @@ void BackendPoll() {
 // Real descriptors wait for real: a signal (a break) ends the wait early.
 // The interrupt is let in only inside the wait, so that one arriving just
 // before it is seen instead of leaving the wait to sleep on.
-void BackendWaitForDescriptor(int fd, short events) {
+void BackendWaitForDescriptor(int fd, StreamWait wait) {
   Present();
   if (HeadlessOnDescriptorWait) HeadlessOnDescriptorWait();
   sigset_t interrupt, outside;
@@ -254,7 +252,7 @@ void BackendWaitForDescriptor(int fd, short events) {
     timespec slice{0, 100 * 1000 * 1000};
     if (!BreakPending) ppoll(nullptr, 0, &slice, &outside);
   } else {
-    pollfd p{fd, events, 0};
+    pollfd p{fd, PollEvents(wait), 0};
     while (!BreakPending && ppoll(&p, 1, nullptr, &outside) < 0 && errno == EINTR) {
     }
   }

@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "os/Signals.h"
+#include "os/posix/Poll.h"
 #include "pc/Backend.h"
 #include "pc/System.h"
 
@@ -75,13 +76,13 @@ void BackendPoll() {}
 
 void BackendReset() {}
 
-void BackendWaitForDescriptor(int fd, short events) {
+void BackendWaitForDescriptor(int fd, StreamWait wait) {
   FrameChanged = false;
   if (fd < 0) {
     poll(nullptr, 0, 100);
     return;
   }
-  pollfd p{fd, events, 0};
+  pollfd p{fd, PollEvents(wait), 0};
   while (!BreakPending && poll(&p, 1, -1) < 0 && errno == EINTR) {
   }
 }

@@ -24,6 +24,7 @@
 #include "backends/sdl/SdlPointer.h"
 #include "backends/sdl/SdlPresent.h"
 #include "os/Signals.h"
+#include "os/posix/Poll.h"
 #include "pc/Backend.h"
 #include "pc/Icon.h"
 #include "pc/System.h"
@@ -48,16 +49,13 @@ void UnmuteStandardError(int saved) {
   close(saved);
 }
 
-constexpr int FrameWidth = 640;
-constexpr int FrameHeight = 480;
 constexpr long WaitSliceMs = 100;  // a signal does not wake SDL's wait, so look this often
 
 SDL_Window* Window = nullptr;
 // Where the program's own lines go: descriptor 2 as it was at the start,
 // since the sound device is probed on its own thread with descriptor 2 muted.
 int ErrorOut = STDERR_FILENO;
-WindowSettings Settings;  // as OpenPlatform was given them
-uint8_t Frame[FrameHeight][FrameWidth];
+WindowSettings Settings;    // as OpenPlatform was given them
 bool RedrawWanted = false;  // the window lost its picture (exposed, resized)
 bool DropNextText = false;  // the key just pressed types nothing, whatever text follows
 bool KeyArrived = false;    // a key code or pointer event was pushed during this wait
@@ -98,13 +96,10 @@ bool OutOfDescriptors(int needed = 4) {
 // last once more where the window lost its picture (exposed, resized). The
 // picture sits at the largest whole scale that fits, centred on black.
 void PresentBeforeWait() {
-  if (FrameChanged) {
-    FrameChanged = false;
-    ComposeFrame(Frame);
-    PresentFrame(Frame, RedrawWanted);
-  } else if (RedrawWanted) {
+  if (ComposeChangedFrame())
+    PresentFrame(PresentedFrame, RedrawWanted);
+  else if (RedrawWanted)
     RedrawFrame();
-  }
   RedrawWanted = false;
 }
 
@@ -188,12 +183,22 @@ void ToggleFullscreen() {
 }
 
 // The window's scale at start: as asked, else the largest that fits the
-// usable area of the first display.
+// usable area of the first display. An asked scale too large for that area
+// is lowered, with one line saying so.
 int StartScale(const WindowSettings& settings) {
-  if (settings.Scale > 0) return settings.Scale;
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  return FittingScale(usable.w, usable.h);
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return settings.Scale > 0 ? settings.Scale : 1;
+  if (settings.Scale <= 0) return FittingScale(usable.w, usable.h);
+  int scale = ScaleWithin(settings.Scale, usable.w, usable.h);
+  if (scale != settings.Scale) {
+    char line[160];
+    int n = std::snprintf(line, sizeof line,
+                          "vurnmap: scale %d does not fit the screen's work area of %d x %d; "
+                          "scale %d instead\n",
+                          settings.Scale, usable.w, usable.h, scale);
+    if (n > 0) WriteStandardError(line, static_cast<std::size_t>(n));
+  }
+  return scale;
 }
 
 void HandleEvent(const SDL_Event& e) {
@@ -277,9 +282,9 @@ void OpenPlatform(const WindowSettings& settings) {
   int scale = StartScale(settings);
   Uint32 flags = SDL_WINDOW_RESIZABLE | (settings.Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   Window = SDL_CreateWindow(ProgramTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            FrameWidth * scale, FrameHeight * scale, flags);
+                            GraphWidth * scale, GraphHeight * scale, flags);
   if (!Window) CannotOpenWindow();
-  SDL_SetWindowMinimumSize(Window, FrameWidth, FrameHeight);
+  SDL_SetWindowMinimumSize(Window, GraphWidth, GraphHeight);
   ShowIcon();
   if (!OpenPresent(Window)) CannotOpenWindow();
   WatchDisplay();
@@ -376,12 +381,12 @@ void BackendPoll() {
 // A file step that waits (a pipe, a terminal, a FIFO without a partner):
 // the descriptor is polled in slices between the window's events, so that
 // the window keeps its picture and a break or the close button is seen.
-void BackendWaitForDescriptor(int fd, short events) {
+void BackendWaitForDescriptor(int fd, StreamWait wait) {
   for (;;) {
     TakeEvents();
     PresentBeforeWait();
     if (BreakPending) return;
-    pollfd p{fd, events, 0};
+    pollfd p{fd, PollEvents(wait), 0};
     int ready = fd >= 0 ? poll(&p, 1, WaitSliceMs) : poll(nullptr, 0, WaitSliceMs);
     if (fd < 0 || ready > 0 || (ready < 0 && errno != EINTR)) return;
   }

@@ -4,62 +4,56 @@
 
 #include <SDL.h>
 
-#include "pc/TextScreen.h"
+#include "pc/PcKeys.h"
 
 namespace {
-constexpr int NoCode = -1;
-constexpr int Ext = 0x100;  // a key without a character: 0, then this scan code
-
-// Keys whose codes do not depend on the layout: what they give plain, with
-// Shift, with Ctrl and with Alt.
-struct KeyRow {
-  SDL_Scancode Key;
-  int Plain, Shift, Ctrl, Alt;
+// SDL's places of the keys the PC key table names.
+struct NamedKey {
+  SDL_Scancode Scan;
+  PcKey Key;
 };
-constexpr KeyRow KeyRows[] = {
-    {SDL_SCANCODE_UP, Ext | 72, Ext | 72, Ext | 141, Ext | 152},
-    {SDL_SCANCODE_DOWN, Ext | 80, Ext | 80, Ext | 145, Ext | 160},
-    {SDL_SCANCODE_LEFT, Ext | 75, Ext | 75, Ext | 115, Ext | 155},
-    {SDL_SCANCODE_RIGHT, Ext | 77, Ext | 77, Ext | 116, Ext | 157},
-    {SDL_SCANCODE_HOME, Ext | 71, Ext | 71, Ext | 119, Ext | 151},
-    {SDL_SCANCODE_END, Ext | 79, Ext | 79, Ext | 117, Ext | 159},
-    {SDL_SCANCODE_PAGEUP, Ext | 73, Ext | 73, Ext | 132, Ext | 153},
-    {SDL_SCANCODE_PAGEDOWN, Ext | 81, Ext | 81, Ext | 118, Ext | 161},
-    {SDL_SCANCODE_INSERT, Ext | 82, Ext | 82, Ext | 146, Ext | 162},
-    {SDL_SCANCODE_DELETE, Ext | 83, Ext | 83, Ext | 147, Ext | 163},
-    {SDL_SCANCODE_F11, Ext | 133, Ext | 135, Ext | 137, Ext | 139},
-    {SDL_SCANCODE_F12, Ext | 134, Ext | 136, Ext | 138, Ext | 140},
-    {SDL_SCANCODE_RETURN, 13, 13, 10, Ext | 28},
-    {SDL_SCANCODE_KP_ENTER, 13, 13, 10, Ext | 166},
-    {SDL_SCANCODE_BACKSPACE, 8, 8, 127, Ext | 14},
-    {SDL_SCANCODE_TAB, 9, Ext | 15, Ext | 148, Ext | 165},
-    {SDL_SCANCODE_ESCAPE, 27, 27, 27, Ext | 1},
-};
-
-// The keypad's keys with Num Lock off stand for the grey keys printed on them.
-struct KeypadKey {
-  SDL_Scancode Key, Stands;
-};
-constexpr KeypadKey KeypadKeys[] = {
-    {SDL_SCANCODE_KP_8, SDL_SCANCODE_UP},      {SDL_SCANCODE_KP_2, SDL_SCANCODE_DOWN},
-    {SDL_SCANCODE_KP_4, SDL_SCANCODE_LEFT},    {SDL_SCANCODE_KP_6, SDL_SCANCODE_RIGHT},
-    {SDL_SCANCODE_KP_7, SDL_SCANCODE_HOME},    {SDL_SCANCODE_KP_1, SDL_SCANCODE_END},
-    {SDL_SCANCODE_KP_9, SDL_SCANCODE_PAGEUP},  {SDL_SCANCODE_KP_3, SDL_SCANCODE_PAGEDOWN},
-    {SDL_SCANCODE_KP_0, SDL_SCANCODE_INSERT},  {SDL_SCANCODE_KP_PERIOD, SDL_SCANCODE_DELETE},
-    {SDL_SCANCODE_KP_5, SDL_SCANCODE_UNKNOWN},  // prints no key of its own
+constexpr NamedKey NamedKeys[] = {
+    {SDL_SCANCODE_UP, PcKey::Up},
+    {SDL_SCANCODE_DOWN, PcKey::Down},
+    {SDL_SCANCODE_LEFT, PcKey::Left},
+    {SDL_SCANCODE_RIGHT, PcKey::Right},
+    {SDL_SCANCODE_HOME, PcKey::Home},
+    {SDL_SCANCODE_END, PcKey::End},
+    {SDL_SCANCODE_PAGEUP, PcKey::PageUp},
+    {SDL_SCANCODE_PAGEDOWN, PcKey::PageDown},
+    {SDL_SCANCODE_INSERT, PcKey::Insert},
+    {SDL_SCANCODE_DELETE, PcKey::Delete},
+    {SDL_SCANCODE_F11, PcKey::F11},
+    {SDL_SCANCODE_F12, PcKey::F12},
+    {SDL_SCANCODE_RETURN, PcKey::Enter},
+    {SDL_SCANCODE_KP_ENTER, PcKey::KeypadEnter},
+    {SDL_SCANCODE_BACKSPACE, PcKey::Backspace},
+    {SDL_SCANCODE_TAB, PcKey::Tab},
+    {SDL_SCANCODE_ESCAPE, PcKey::Escape},
+    {SDL_SCANCODE_KP_0, PcKey::Keypad0},
+    {SDL_SCANCODE_KP_PERIOD, PcKey::KeypadDecimal},
+    {SDL_SCANCODE_MINUS, PcKey::Minus},
+    {SDL_SCANCODE_EQUALS, PcKey::Equals},
+    {SDL_SCANCODE_SPACE, PcKey::Space},
+    {SDL_SCANCODE_LEFTBRACKET, PcKey::LeftBracket},
+    {SDL_SCANCODE_BACKSLASH, PcKey::Backslash},
+    {SDL_SCANCODE_RIGHTBRACKET, PcKey::RightBracket},
 };
 
-KeyCodes Give(int value) {
-  KeyCodes k;
-  if (value == NoCode) return k;
-  if (value & Ext) {
-    k.Count = 2;
-    k.Codes[1] = static_cast<uint8_t>(value & 0xFF);
-  } else {
-    k.Count = 1;
-    k.Codes[0] = static_cast<uint8_t>(value);
-  }
-  return k;
+PcKey Offset(PcKey first, int n) {
+  return static_cast<PcKey>(static_cast<int>(first) + n);
+}
+
+// The PC key at an SDL place. SDL counts F1..F10, the keypad's 1..9 and the
+// digit row's 1..9, 0 in the PC's order.
+PcKey PcKeyAt(SDL_Scancode s) {
+  if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F10) return Offset(PcKey::F1, s - SDL_SCANCODE_F1);
+  if (s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_9)
+    return Offset(PcKey::Keypad1, s - SDL_SCANCODE_KP_1);
+  if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_0) return Offset(PcKey::Digit1, s - SDL_SCANCODE_1);
+  for (const NamedKey& n : NamedKeys)
+    if (n.Scan == s) return n.Key;
+  return PcKey::Other;
 }
 
 KeyCodes GiveText() {
@@ -133,55 +127,21 @@ KeyCodes TranslateKey(SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod,
   }
   if (IsModifierOrLock(scancode) || (mod & KMOD_GUI)) return KeyCodes{};
 
-  for (const KeypadKey& pad : KeypadKeys) {
-    if (pad.Key != scancode) continue;
-    // Shift turns the keypad's digits into its grey keys and back, as on a PC.
-    bool digits = ((mod & KMOD_NUM) != 0) != shift;
-    if (!ctrl && !alt && digits) return GiveText();
-    if (alt || pad.Stands == SDL_SCANCODE_UNKNOWN) return KeyCodes{};  // no Alt-keypad entry
-    scancode = pad.Stands;
-    shift = false;
-    break;
-  }
-
-  for (const KeyRow& row : KeyRows)
-    if (row.Key == scancode)
-      return Give(alt ? row.Alt : ctrl ? row.Ctrl : shift ? row.Shift : row.Plain);
-
-  if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10) {
-    int n = scancode - SDL_SCANCODE_F1;
-    return Give(Ext | ((alt ? 104 : ctrl ? 94 : shift ? 84 : 59) + n));
-  }
-
-  if (!ctrl && !alt) return GiveText();
-
-  int letter = LetterOf(sym, scancode);
-  if (letter >= 0) return Give(alt ? Ext | LetterScanCodes[letter] : letter + 1);
-
-  // The digit row by position (SDL counts it 1..9, 0 like the PC).
-  if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_0) {
-    if (alt) return Give(Ext | (120 + (scancode - SDL_SCANCODE_1)));
-    if (scancode == SDL_SCANCODE_2) return Give(Ext | 3);
-    if (scancode == SDL_SCANCODE_6) return Give(30);
-    return KeyCodes{};
-  }
-
-  switch (scancode) {
-    case SDL_SCANCODE_MINUS:
-      return Give(alt ? Ext | 130 : 31);
-    case SDL_SCANCODE_EQUALS:
-      return Give(alt ? Ext | 131 : NoCode);
-    case SDL_SCANCODE_SPACE:
-      return Give(32);
-    case SDL_SCANCODE_LEFTBRACKET:
-      return Give(alt ? Ext | 26 : 27);
-    case SDL_SCANCODE_BACKSLASH:
-      return Give(alt ? NoCode : 28);
-    case SDL_SCANCODE_RIGHTBRACKET:
-      return Give(alt ? NoCode : 29);
-    default:
-      return KeyCodes{};
-  }
+  PcKeyPress press;
+  press.Key = PcKeyAt(scancode);
+  press.Letter = LetterOf(sym, scancode);
+  press.Shift = shift;
+  press.Ctrl = ctrl;
+  press.Alt = alt;
+  // Shift turns the keypad's digits into its grey keys and back, as on a PC.
+  press.KeypadDigits = ((mod & KMOD_NUM) != 0) != shift;
+  PcKeyCodes pc = TranslatePcKey(press);
+  if (pc.Types) return GiveText();
+  KeyCodes k;
+  k.Count = pc.Count;
+  k.Codes[0] = pc.Codes[0];
+  k.Codes[1] = pc.Codes[1];
+  return k;
 }
 
 int TextCodes(const char* utf8, uint8_t* out, int room) {

@@ -1,9 +1,7 @@
 // Where the 640 x 480 picture sits in what the window shows: the one rule
 // for the presenter (both ways) and the pointer.
 #pragma once
-
-constexpr int PictureWidth = 640;
-constexpr int PictureHeight = 480;
+#include "pc/Surface.h"
 
 struct PicturePlace {
   int Scale;      // whole multiple, at least 1
@@ -13,8 +11,8 @@ struct PicturePlace {
 // The largest whole scale at which the picture fits an area of width x
 // height pixels (at least 1), centred on it.
 constexpr PicturePlace PlacePicture(int width, int height) {
-  int byWidth = width / PictureWidth, byHeight = height / PictureHeight;
+  int byWidth = width / GraphWidth, byHeight = height / GraphHeight;
   int scale = byWidth < byHeight ? byWidth : byHeight;
   if (scale < 1) scale = 1;
-  return {scale, (width - PictureWidth * scale) / 2, (height - PictureHeight * scale) / 2};
+  return {scale, (width - GraphWidth * scale) / 2, (height - GraphHeight * scale) / 2};
 }

@@ -122,7 +122,7 @@ bool TakePointerEvent(const SDL_Event& e) {
   if (!PointerInputOf(e, LeftHeld, MiddleHeld, kind)) return false;
   int x = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
   int y = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
-  int winW = 0, winH = 0, drawW = PictureWidth, drawH = PictureHeight;
+  int winW = 0, winH = 0, drawW = GraphWidth, drawH = GraphHeight;
   PresentedArea(winW, winH, drawW, drawH);
   FramePoint p = WindowToFrame(x, y, winW, winH, drawW, drawH);
   int clicks = e.type == SDL_MOUSEBUTTONDOWN ? e.button.clicks : 0;

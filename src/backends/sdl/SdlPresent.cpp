@@ -14,8 +14,6 @@
 #include "pc/Backend.h"
 
 namespace {
-constexpr int FrameWidth = PictureWidth;
-constexpr int FrameHeight = PictureHeight;
 constexpr int MostRects = 16;     // more changed rectangles than this: one whole update
 constexpr int RowGapToMerge = 8;  // changed rows this close share one rectangle
 
@@ -48,7 +46,7 @@ void Showing(int& w, int& h) {
 
 // ---- The window surface ----
 
-uint8_t Shown[FrameHeight][FrameWidth];   // the frame the surface holds now
+uint8_t Shown[GraphHeight][GraphWidth];   // the frame the surface holds now
 uint32_t Pixel[16];                       // the palette in the surface's format
 uint64_t PixelPair[256];                  // two neighbouring pixels at scale 1
 SDL_Surface* Painted = nullptr;           // the surface painted last, and its size
@@ -132,7 +130,7 @@ void DrawShown(SDL_Surface* s, int x0, int y0, int x1, int y1) {
 void PaintAll(SDL_Surface* s) {
   TakeGeometry(s);
   if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
-  SDL_Rect frame = Covered(0, 0, FrameWidth, FrameHeight);
+  SDL_Rect frame = Covered(0, 0, GraphWidth, GraphHeight);
   if (frame.w <= 0 || frame.h <= 0) {
     SDL_FillRect(s, nullptr, Pixel[0]);
   } else {
@@ -142,7 +140,7 @@ void PaintAll(SDL_Surface* s) {
                          {frame.x + frame.w, frame.y, s->w - frame.x - frame.w, frame.h}};
     for (const SDL_Rect& band : bands)
       if (band.w > 0 && band.h > 0) SDL_FillRect(s, &band, Pixel[0]);
-    DrawShown(s, 0, 0, FrameWidth, FrameHeight);
+    DrawShown(s, 0, 0, GraphWidth, GraphHeight);
   }
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
   SDL_UpdateWindowSurface(Window);
@@ -152,10 +150,10 @@ void PaintAll(SDL_Surface* s) {
 // false when they are equal.
 bool RowChange(const uint8_t* a, const uint8_t* b, int& first, int& last) {
   int lo = 0;
-  while (lo < FrameWidth && std::memcmp(a + lo, b + lo, 8) == 0) lo += 8;
-  if (lo == FrameWidth) return false;
+  while (lo < GraphWidth && std::memcmp(a + lo, b + lo, 8) == 0) lo += 8;
+  if (lo == GraphWidth) return false;
   while (a[lo] == b[lo]) ++lo;
-  int hi = FrameWidth - 8;
+  int hi = GraphWidth - 8;
   while (std::memcmp(a + hi, b + hi, 8) == 0) hi -= 8;
   hi += 7;
   while (a[hi] == b[hi]) --hi;
@@ -171,10 +169,10 @@ struct FrameRect {
 // The rectangles in which `frame` differs from Shown: bands of changed rows
 // (near ones merged), each as wide as its changes. False when there are too
 // many for separate updates to pay.
-bool ChangedRects(const uint8_t frame[FrameHeight][FrameWidth], FrameRect* rects, int& count) {
+bool ChangedRects(const uint8_t frame[GraphHeight][GraphWidth], FrameRect* rects, int& count) {
   count = 0;
   int lastChanged = -RowGapToMerge - 1;
-  for (int y = 0; y < FrameHeight; ++y) {
+  for (int y = 0; y < GraphHeight; ++y) {
     int first, last;
     if (!RowChange(Shown[y], frame[y], first, last)) continue;
     if (count > 0 && y - lastChanged <= RowGapToMerge) {
@@ -191,7 +189,7 @@ bool ChangedRects(const uint8_t frame[FrameHeight][FrameWidth], FrameRect* rects
   return true;
 }
 
-void PresentToSurface(const uint8_t frame[FrameHeight][FrameWidth], bool whole) {
+void PresentToSurface(const uint8_t frame[GraphHeight][GraphWidth], bool whole) {
   SDL_Surface* s = SDL_GetWindowSurface(Window);
   if (!s) return;
   FrameRect rects[MostRects];
@@ -207,7 +205,7 @@ void PresentToSurface(const uint8_t frame[FrameHeight][FrameWidth], bool whole) 
   if (!fresh && count == 0) return;
   std::memcpy(Shown, frame, sizeof Shown);
   // Past half the frame, one update of everything costs less than the parts.
-  if (fresh || area * 2 > long{FrameWidth} * FrameHeight) return PaintAll(s);
+  if (fresh || area * 2 > long{GraphWidth} * GraphHeight) return PaintAll(s);
   if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
   SDL_Rect sent[MostRects];
   int n = 0;
@@ -242,7 +240,7 @@ bool RendererFromBelow = false;
 
 SDL_Texture* MakeTexture() {
   SDL_Texture* t = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, FrameWidth, FrameHeight);
+                                     SDL_TEXTUREACCESS_STREAMING, GraphWidth, GraphHeight);
   if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
   return t;
 }
@@ -260,26 +258,26 @@ bool OpenRenderer() {
   return Texture != nullptr;
 }
 
-void UploadFrame(const uint8_t frame[FrameHeight][FrameWidth]) {
+void UploadFrame(const uint8_t frame[GraphHeight][GraphWidth]) {
   void* pixels;
   int pitch;
   if (!Texture || SDL_LockTexture(Texture, nullptr, &pixels, &pitch) != 0) return;
-  for (int y = 0; y < FrameHeight; ++y) {
+  for (int y = 0; y < GraphHeight; ++y) {
     uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-    for (int x = 0; x < FrameWidth; ++x) row[x] = 0xFF000000u | PaletteRgb[frame[y][x] & 15];
+    for (int x = 0; x < GraphWidth; ++x) row[x] = 0xFF000000u | PaletteRgb[frame[y][x] & 15];
   }
   SDL_UnlockTexture(Texture);
 }
 
 void ShowTexture() {
-  int w = FrameWidth, h = FrameHeight;
+  int w = GraphWidth, h = GraphHeight;
   SDL_GetRendererOutputSize(Renderer, &w, &h);
   int shownW = w, shownH = h;
   Showing(shownW, shownH);
   // The part that shows is the output's top left, or with GL its bottom left.
   int top = RendererFromBelow ? h - shownH : 0;
   PicturePlace at = PlacePicture(shownW, shownH);
-  SDL_Rect place{at.Left, top + at.Top, FrameWidth * at.Scale, FrameHeight * at.Scale};
+  SDL_Rect place{at.Left, top + at.Top, GraphWidth * at.Scale, GraphHeight * at.Scale};
   SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
   SDL_RenderClear(Renderer);
   SDL_RenderCopy(Renderer, Texture, nullptr, &place);
@@ -311,7 +309,7 @@ bool OpenPresent(SDL_Window* window) {
   return Chosen != Way::None;
 }
 
-void PresentFrame(const uint8_t frame[480][640], bool whole) {
+void PresentFrame(const uint8_t frame[GraphHeight][GraphWidth], bool whole) {
   if (Chosen == Way::Surface) return PresentToSurface(frame, whole);
   if (Chosen != Way::Renderer) return;
   UploadFrame(frame);
@@ -343,8 +341,8 @@ void PresentSizeChanged() {
 void PresentedArea(int& windowW, int& windowH, int& width, int& height) {
   SDL_GetWindowSize(Window, &windowW, &windowH);
   Showing(windowW, windowH);
-  width = FrameWidth;
-  height = FrameHeight;
+  width = GraphWidth;
+  height = GraphHeight;
   if (Chosen == Way::Renderer && Renderer) {
     SDL_GetRendererOutputSize(Renderer, &width, &height);
   } else if (Chosen == Way::Surface) {

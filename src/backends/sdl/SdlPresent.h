@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "pc/Surface.h"
+
 // Picks the way for this window. VURN_PRESENT=surface or =renderer forces
 // one; VURN_DEBUG set (not "0") logs the choice in one line on stderr.
 // False when the frame cannot be shown at all.
@@ -15,7 +17,7 @@ bool OpenPresent(SDL_Window* window);
 
 // Shows a new frame. Only the rectangles that differ from the frame shown
 // before are redrawn, unless `whole` (the window lost its picture too).
-void PresentFrame(const uint8_t frame[480][640], bool whole);
+void PresentFrame(const uint8_t frame[GraphHeight][GraphWidth], bool whole);
 
 // Shows the last frame again, all of it: after an expose or a size change.
 void RedrawFrame();

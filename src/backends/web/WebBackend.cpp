@@ -15,6 +15,7 @@
 #include "os/Signals.h"
 #include "pc/Backend.h"
 #include "pc/System.h"
+#include "runtime/RunError.h"
 
 extern "C" {
 int vurn_wait(int ms);
@@ -25,27 +26,27 @@ double vurn_now_ms();
 void vurn_tone(int hertz, double startMs, double lengthMs);  // on the program's clock
 void vurn_title(const char* text);
 void vurn_output(int stream, const char* bytes, std::size_t size);
-int vurn_sync();
+int vurn_sync(int why);  // 0 a keep point, 1 a save, 2 the end; see WebSystem.cpp
 void vurn_fullscreen();
 void vurn_ended(int code);
 }
 
+extern bool WebFolderKeptAfter;  // WebSystem.cpp
+
 namespace {
-constexpr int FrameWidth = 640;
-constexpr int FrameHeight = 480;
 constexpr char Folder[] = "/levels";  // the browser's storage, mounted and loaded by page.js
 // Every stroke is in storage within a second: once the input pauses for a
 // slice, or at the latest this long after the first input not yet kept.
 constexpr long KeepSliceMs = 250;
 constexpr long KeepLatestMs = 700;
 
-uint8_t Frame[FrameHeight][FrameWidth];
 // The program's clock moves when it waits, as a timer tick would: the work
 // between two waits takes no time, so a wait's end is reckoned from the
 // same moment as what the program did just before it.
 long ClockMs = 0;
 bool InputArrived = false;    // a key code, pointer event or break came during this wait
 bool InputSinceKeep = false;  // something may have changed since the last keep point
+bool KeepNow = false;         // the page asked for a keep point at once
 long FirstUnkeptInputMs = 0;
 bool ToneSounding = false;
 int ToneHertz = 0;
@@ -53,10 +54,7 @@ long ToneStartMs = 0;
 long ToneHeldUntilMs = -1;  // where the program's timed waits with the tone on were to end
 
 void PresentIfChanged() {
-  if (!FrameChanged) return;
-  FrameChanged = false;
-  ComposeFrame(Frame);
-  vurn_present(&Frame[0][0], PaletteRgb);
+  if (ComposeChangedFrame()) vurn_present(&PresentedFrame[0][0], PaletteRgb);
 }
 
 void TakeKey(const char* key, const char* code, unsigned modifiers) {
@@ -84,6 +82,8 @@ void TakeEvents() {
     } else if (type == 3) {
       BreakPending = 1;
       InputArrived = true;
+    } else if (type == 4) {  // the tab is hidden or going: keep the edits now
+      KeepNow = true;
     }
   }
   if (InputArrived && !InputSinceKeep) {
@@ -95,11 +95,22 @@ void TakeEvents() {
 // Puts the edits in storage when some may have come since the last time
 // (a closed tab runs no end hook): in a pause of the input, so that keys
 // typed ahead are not held up by the storage, or when it is overdue.
+// A store that takes nothing stops the program as a full or failing disk
+// would, so that no edit is lost quietly; the end keeps the rescue where it can.
 void KeepIfDue(bool pause) {
-  if (!InputSinceKeep || (!pause && BackendNowMs() - FirstUnkeptInputMs < KeepLatestMs)) return;
+  bool now = KeepNow;
+  KeepNow = false;
+  if (!InputSinceKeep || (!now && !pause && BackendNowMs() - FirstUnkeptInputMs < KeepLatestMs))
+    return;
   InputSinceKeep = false;
+  WebFolderKeptAfter = true;
   RunKeepHooks();
-  vurn_sync();
+  WebFolderKeptAfter = false;
+  int result = vurn_sync(0);
+  if (result == 0 || result == 3) return;
+  NoteStopCause("the browser's storage",
+                result == 1 ? "full, the edits could not be kept" : "it refused the edits");
+  RunError(result == 1 ? 101 : 162, StopSite::SaveCommit);
 }
 }  // namespace
 
@@ -107,6 +118,7 @@ void KeepIfDue(bool pause) {
 
 void OpenPlatform(const WindowSettings&) {
   SetUpProcess();
+  DesktopMode = true;  // the page has no standard streams that anyone reads
   // The browser's process starts with no permission bits allowed at all:
   // a new file would get mode 0 and a second save to it would fail.
   umask(022);
@@ -139,9 +151,11 @@ void WriteStandardError(const char* bytes, std::size_t size) {
 void ShowStopOnScreen(std::string_view, std::string_view) {}
 
 void EndProgram(int exitCode) {
+  WebFolderKeptAfter = true;
   RunEndHooks();
+  WebFolderKeptAfter = false;
   BackendToneOff();
-  vurn_sync();
+  vurn_sync(2);
   vurn_ended(exitCode);
   // The page shows the end and starts any new run in a module of its own;
   // this one sleeps for good, as the page sends it nothing any more.
@@ -164,6 +178,7 @@ void BackendWait(long timeoutMs) {
   PresentIfChanged();
   InputArrived = false;
   TakeEvents();
+  if (KeepNow) KeepIfDue(true);
   // Keys already waiting end only an open-ended wait, as in the window.
   while (!InputArrived && !BreakPending && !(timeoutMs < 0 && KeysWaiting())) {
     KeepIfDue(false);
@@ -176,7 +191,7 @@ void BackendWait(long timeoutMs) {
     vurn_wait(static_cast<int>(slice));
     ClockMs = static_cast<long>(vurn_now_ms());
     TakeEvents();
-    if (!InputArrived && slice == KeepSliceMs) KeepIfDue(true);
+    if (!InputArrived && (slice == KeepSliceMs || KeepNow)) KeepIfDue(true);
   }
 }
 
@@ -187,7 +202,7 @@ void BackendPoll() {
 
 // Files in the browser's storage never make a step wait; a partner that has
 // not come yet (a negative descriptor) is waited for one short slice.
-void BackendWaitForDescriptor(int fd, short) {
+void BackendWaitForDescriptor(int fd, StreamWait) {
   PresentIfChanged();
   if (fd < 0) vurn_wait(100);
   ClockMs = static_cast<long>(vurn_now_ms());

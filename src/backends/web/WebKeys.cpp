@@ -1,49 +1,61 @@
-// Key translation for the page, by the same tables as the window's: the
-// physical key (code) for the keys whose codes do not depend on the layout,
-// the layout's character (key) for the others.
+// Key translation for the page onto the PC key table: the physical key
+// (code) names the PC key, the layout's character (key) gives the letter
+// and the typed text.
 #include "backends/web/WebKeys.h"
 
-#include "pc/TextScreen.h"
+#include "pc/PcKeys.h"
 
 namespace {
-constexpr int NoCode = -1;
-constexpr int Ext = 0x100;  // a key without a character: 0, then this scan code
-
-// What a key gives plain, with Shift, with Ctrl and with Alt.
-struct KeyRow {
+// The browser's names (KeyboardEvent.code) of the keys the PC key table names.
+struct NamedKey {
   std::string_view Code;
-  int Plain, Shift, Ctrl, Alt;
+  PcKey Key;
 };
-constexpr KeyRow KeyRows[] = {
-    {"ArrowUp", Ext | 72, Ext | 72, Ext | 141, Ext | 152},
-    {"ArrowDown", Ext | 80, Ext | 80, Ext | 145, Ext | 160},
-    {"ArrowLeft", Ext | 75, Ext | 75, Ext | 115, Ext | 155},
-    {"ArrowRight", Ext | 77, Ext | 77, Ext | 116, Ext | 157},
-    {"Home", Ext | 71, Ext | 71, Ext | 119, Ext | 151},
-    {"End", Ext | 79, Ext | 79, Ext | 117, Ext | 159},
-    {"PageUp", Ext | 73, Ext | 73, Ext | 132, Ext | 153},
-    {"PageDown", Ext | 81, Ext | 81, Ext | 118, Ext | 161},
-    {"Insert", Ext | 82, Ext | 82, Ext | 146, Ext | 162},
-    {"Delete", Ext | 83, Ext | 83, Ext | 147, Ext | 163},
-    {"F11", Ext | 133, Ext | 135, Ext | 137, Ext | 139},
-    {"F12", Ext | 134, Ext | 136, Ext | 138, Ext | 140},
-    {"Enter", 13, 13, 10, Ext | 28},
-    {"NumpadEnter", 13, 13, 10, Ext | 166},
-    {"Backspace", 8, 8, 127, Ext | 14},
-    {"Tab", 9, Ext | 15, Ext | 148, Ext | 165},
-    {"Escape", 27, 27, 27, Ext | 1},
+constexpr NamedKey NamedKeys[] = {
+    {"ArrowUp", PcKey::Up},
+    {"ArrowDown", PcKey::Down},
+    {"ArrowLeft", PcKey::Left},
+    {"ArrowRight", PcKey::Right},
+    {"Home", PcKey::Home},
+    {"End", PcKey::End},
+    {"PageUp", PcKey::PageUp},
+    {"PageDown", PcKey::PageDown},
+    {"Insert", PcKey::Insert},
+    {"Delete", PcKey::Delete},
+    {"F11", PcKey::F11},
+    {"F12", PcKey::F12},
+    {"Enter", PcKey::Enter},
+    {"NumpadEnter", PcKey::KeypadEnter},
+    {"Backspace", PcKey::Backspace},
+    {"Tab", PcKey::Tab},
+    {"Escape", PcKey::Escape},
+    {"NumpadDecimal", PcKey::KeypadDecimal},
+    {"Minus", PcKey::Minus},
+    {"Equal", PcKey::Equals},
+    {"Space", PcKey::Space},
+    {"BracketLeft", PcKey::LeftBracket},
+    {"Backslash", PcKey::Backslash},
+    {"BracketRight", PcKey::RightBracket},
 };
 
-// The keypad's keys without Num Lock stand for the grey keys printed on them.
-struct KeypadKey {
-  std::string_view Code, Stands;
-};
-constexpr KeypadKey KeypadKeys[] = {
-    {"Numpad8", "ArrowUp"},      {"Numpad2", "ArrowDown"}, {"Numpad4", "ArrowLeft"},
-    {"Numpad6", "ArrowRight"},   {"Numpad7", "Home"},      {"Numpad1", "End"},
-    {"Numpad9", "PageUp"},       {"Numpad3", "PageDown"},  {"Numpad0", "Insert"},
-    {"NumpadDecimal", "Delete"}, {"Numpad5", ""},  // prints no key of its own
-};
+PcKey Offset(PcKey first, int n) {
+  return static_cast<PcKey>(static_cast<int>(first) + n);
+}
+
+// The PC key a browser's code names: F1..F10, Numpad0..Numpad9 and
+// Digit0..Digit9 by their number, the others by name.
+PcKey PcKeyOf(std::string_view code) {
+  if (code.size() == 2 && code[0] == 'F' && code[1] >= '1' && code[1] <= '9')
+    return Offset(PcKey::F1, code[1] - '1');
+  if (code == "F10") return PcKey::F10;
+  if (code.size() == 7 && code.substr(0, 6) == "Numpad" && code[6] >= '0' && code[6] <= '9')
+    return Offset(PcKey::Keypad0, code[6] - '0');
+  if (code.size() == 6 && code.substr(0, 5) == "Digit" && code[5] >= '0' && code[5] <= '9')
+    return code[5] == '0' ? PcKey::Digit0 : Offset(PcKey::Digit1, code[5] - '1');
+  for (const NamedKey& n : NamedKeys)
+    if (n.Code == code) return n.Key;
+  return PcKey::Other;
+}
 
 constexpr std::string_view ModifierAndLockCodes[] = {
     "ControlLeft", "ControlRight", "ShiftLeft", "ShiftRight", "AltLeft",  "AltRight",
@@ -51,16 +63,10 @@ constexpr std::string_view ModifierAndLockCodes[] = {
     "ScrollLock",  "Pause",        "Lang1",     "Lang2",      "KanaMode",
 };
 
-WebKeyCodes Give(int value) {
+WebKeyCodes Give(int character) {
   WebKeyCodes k;
-  if (value == NoCode) return k;
-  if (value & Ext) {
-    k.Count = 2;
-    k.Codes[1] = static_cast<uint8_t>(value & 0xFF);
-  } else {
-    k.Count = 1;
-    k.Codes[0] = static_cast<uint8_t>(value);
-  }
+  k.Count = 1;
+  k.Codes[0] = static_cast<uint8_t>(character);
   return k;
 }
 
@@ -98,18 +104,6 @@ bool TypesDigit(std::string_view key) {
   return key.size() == 1 && ((key[0] >= '0' && key[0] <= '9') || key[0] == '.' || key[0] == ',');
 }
 
-// Digit1..Digit9, Digit0 as 0..9, as the PC counts them; -1 for others.
-int DigitRowIndex(std::string_view code) {
-  if (code.size() != 6 || code.substr(0, 5) != "Digit" || code[5] < '0' || code[5] > '9') return -1;
-  return code[5] == '0' ? 9 : code[5] - '1';
-}
-
-// F1..F10 as 0..9; -1 for others.
-int FunctionKeyIndex(std::string_view code) {
-  if (code.size() == 2 && code[0] == 'F' && code[1] >= '1' && code[1] <= '9') return code[1] - '1';
-  if (code == "F10") return 9;
-  return -1;
-}
 }  // namespace
 
 WebKeyCodes TranslateWebKey(std::string_view key, std::string_view code, unsigned modifiers) {
@@ -125,43 +119,21 @@ WebKeyCodes TranslateWebKey(std::string_view key, std::string_view code, unsigne
   }
   if (IsModifierOrLock(key, code) || (modifiers & WebMeta)) return WebKeyCodes{};
 
-  for (const KeypadKey& pad : KeypadKeys) {
-    if (pad.Code != code) continue;
-    // Num Lock and Shift together decide what the keypad typed: its key says.
-    if (!ctrl && !alt && TypesDigit(key)) return GiveText(key);
-    if (alt || pad.Stands.empty()) return WebKeyCodes{};  // no Alt-keypad entry
-    code = pad.Stands;
-    shift = false;
-    break;
-  }
-
-  for (const KeyRow& row : KeyRows)
-    if (row.Code == code)
-      return Give(alt ? row.Alt : ctrl ? row.Ctrl : shift ? row.Shift : row.Plain);
-
-  int f = FunctionKeyIndex(code);
-  if (f >= 0) return Give(Ext | ((alt ? 104 : ctrl ? 94 : shift ? 84 : 59) + f));
-
-  if (!ctrl && !alt) return GiveText(key);
-
-  int letter = LetterOf(key, code);
-  if (letter >= 0) return Give(alt ? Ext | LetterScanCodes[letter] : letter + 1);
-
-  int digit = DigitRowIndex(code);
-  if (digit >= 0) {
-    if (alt) return Give(Ext | (120 + digit));
-    if (digit == 1) return Give(Ext | 3);  // Ctrl-2 gives NUL
-    if (digit == 5) return Give(30);       // Ctrl-6
-    return WebKeyCodes{};
-  }
-
-  if (code == "Minus") return Give(alt ? Ext | 130 : 31);
-  if (code == "Equal") return Give(alt ? Ext | 131 : NoCode);
-  if (code == "Space") return Give(32);
-  if (code == "BracketLeft") return Give(alt ? Ext | 26 : 27);
-  if (code == "Backslash") return Give(alt ? NoCode : 28);
-  if (code == "BracketRight") return Give(alt ? NoCode : 29);
-  return WebKeyCodes{};
+  PcKeyPress press;
+  press.Key = PcKeyOf(code);
+  press.Letter = LetterOf(key, code);
+  press.Shift = shift;
+  press.Ctrl = ctrl;
+  press.Alt = alt;
+  // Num Lock and Shift together decide what the keypad typed: its key says.
+  press.KeypadDigits = TypesDigit(key);
+  PcKeyCodes pc = TranslatePcKey(press);
+  if (pc.Types) return GiveText(key);
+  WebKeyCodes k;
+  k.Count = pc.Count;
+  k.Codes[0] = pc.Codes[0];
+  k.Codes[1] = pc.Codes[1];
+  return k;
 }
 
 bool IsWebFullscreenKey(std::string_view code, unsigned modifiers) {

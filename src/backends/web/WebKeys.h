@@ -1,6 +1,6 @@
 // What the browser's key presses give as PC key codes: a pure function of a
-// KeyboardEvent's key, code and modifiers, so that it is checked natively
-// against the window's translation.
+// KeyboardEvent's key, code and modifiers, mapped onto the PC key table
+// (pc/PcKeys.h), so that it is checked natively.
 #pragma once
 #include <cstdint>
 #include <string_view>

@@ -68,14 +68,13 @@ mergeInto(LibraryManager.library, {
     Module.page.output(stream, HEAPU8.slice(bytes, bytes + size));
   },
 
-  // The folder's files to the browser's storage; true once it says they are kept.
+  // The folder as the program left it to the page's store (page.js), `why`
+  // 0 a keep point, 1 a save, 2 the end: 0 once kept, 1 the store is full,
+  // 2 it refused, 3 this tab only reads the folder.
   vurn_sync__deps: ['$Asyncify'],
-  vurn_sync: function() {
+  vurn_sync: function(why) {
     return Asyncify.handleSleep(function(wakeUp) {
-      FS.syncfs(false, function(err) {
-        Module.page.synced(!err);
-        wakeUp(err ? 0 : 1);
-      });
+      Module.page.keep(why).then(wakeUp, function() { wakeUp(2); });
     });
   },
 

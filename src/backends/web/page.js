@@ -25,23 +25,17 @@
     files() { return folderNames(); },
     audioState() { return audio ? audio.state : 'none'; },
     readFile(name) { return bytesToBase64(fs().readFile(Folder + '/' + name)); },
-    // A file's bytes as IndexedDB holds them (base64), or null.
+    // A file's bytes as the page's store holds them (base64), or null.
     stored(name) {
-      return new Promise((resolve, reject) => {
-        const open = indexedDB.open(Folder);
-        open.onerror = () => reject(open.error);
-        open.onsuccess = () => {
-          const db = open.result;
-          if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); resolve(null); return; }
-          const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(Folder + '/' + name);
-          get.onsuccess = () => {
-            db.close();
-            resolve(get.result && get.result.contents ? bytesToBase64(get.result.contents) : null);
-          };
-          get.onerror = () => { db.close(); reject(get.error); };
-        };
-      });
+      return openStore().then((db) => new Promise((resolve, reject) => {
+        const get = db.transaction(Files).objectStore(Files).get(name);
+        get.onsuccess = () => { db.close(); resolve(get.result ? bytesToBase64(get.result) : null); };
+        get.onerror = () => { db.close(); reject(get.error); };
+      }));
     },
+    storeName: null,   // the IndexedDB database of this page's folder
+    writer: null,      // whether this tab keeps the folder (null: not known yet)
+    keepResults: [],   // what each keep of the program's gave: 0 kept, 1 full, 2 refused, 3 read-only
     // The canvas read back as colour numbers (255 where no colour fits), base64.
     screen() {
       const data = context.getImageData(0, 0, 640, 480).data;
@@ -222,20 +216,234 @@
   stage.addEventListener('contextmenu', (e) => e.preventDefault());
 
   // ---- The folder in the browser's storage ----
-  function fs() { return module && module.FS; }
+  // The page's own store: one IndexedDB database per place the page is
+  // hosted at, one record per file (its bytes under its name). The program
+  // works on the in-memory folder; each of its keeps (a save's flush and
+  // rename, a keep point, the end) writes what changed in one transaction
+  // and tells the program how it went. Only the tab that holds the folder's
+  // lock writes; the others read it.
+  const Files = 'files';
+  const StoreName = 'vurnmap:' + location.pathname.replace(/[^/]*$/, '');
+  const RescueKey = StoreName + '|';  // localStorage keys of the last-resort copies
+  test.storeName = StoreName;
+  const Kept = 0, Full = 1, Refused = 2, ReadOnly = 3;
+  let kept = new Map();      // name -> the bytes the store holds, as this tab knows them
+  let writer = false;
+  let storeMissing = '';     // why there is no store, when there is none
+  let keepQueue = Promise.resolve(Kept);
+  let unkept = false;        // the last keep failed: edits only in memory (or localStorage)
 
-  function sync(then) {
-    if (!fs()) return;
-    fs().syncfs(false, (err) => {
-      refreshFiles();
-      if (then) then(err);
+  function openStore() {
+    return new Promise((resolve, reject) => {
+      const open = indexedDB.open(StoreName, 1);
+      open.onupgradeneeded = () => open.result.createObjectStore(Files);
+      open.onsuccess = () => resolve(open.result);
+      open.onerror = () => reject(open.error);
+      open.onblocked = () => reject(new Error('the store is held by an older page'));
     });
+  }
+  let database = null;
+  function store() {
+    if (!database) database = openStore();
+    return database;
+  }
+
+  function fs() { return module && module.FS; }
+  function path(name) { return Folder + '/' + name; }
+
+  function sameBytes(a, b) {
+    if (!a || !b || a.length !== b.length) return false;
+    for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+    return true;
   }
 
   function folderNames() {
     if (!fs()) return [];
     return fs().readdir(Folder).filter((n) => n !== '.' && n !== '..' &&
-      fs().isFile(fs().stat(Folder + '/' + n).mode)).sort();
+      fs().isFile(fs().stat(path(n)).mode)).sort();
+  }
+
+  // The store's whole folder: name -> bytes.
+  async function readStore() {
+    const db = await store();
+    return new Promise((resolve, reject) => {
+      const all = new Map();
+      const cursor = db.transaction(Files).objectStore(Files).openCursor();
+      cursor.onsuccess = () => {
+        const c = cursor.result;
+        if (!c) { resolve(all); return; }
+        all.set(String(c.key), new Uint8Array(c.value));
+        c.continue();
+      };
+      cursor.onerror = () => reject(cursor.error);
+    });
+  }
+
+  // What the folder changed since the store last had it, in one
+  // transaction: every change kept, or none.
+  async function writeStore(why) {
+    if (!writer) return why === 1 ? ReadOnly : Kept;
+    const names = folderNames();
+    const puts = [];
+    for (const name of names) {
+      const bytes = fs().readFile(path(name));
+      if (!sameBytes(kept.get(name), bytes)) puts.push([name, bytes]);
+    }
+    const drops = Array.from(kept.keys()).filter((n) => !names.includes(n));
+    if (!puts.length && !drops.length) return Kept;
+    let db;
+    try { db = await store(); } catch (e) { return Refused; }
+    return new Promise((resolve) => {
+      const failed = (error) => {
+        test.lastStoreError = error ? error.name + ': ' + error.message : 'aborted';
+        resolve(error && error.name === 'QuotaExceededError' ? Full : Refused);
+      };
+      let tx;
+      try {
+        tx = db.transaction(Files, 'readwrite');
+        const files = tx.objectStore(Files);
+        for (const [name, bytes] of puts) files.put(bytes, name);
+        for (const name of drops) files.delete(name);
+      } catch (e) {
+        if (tx) try { tx.abort(); } catch (ignored) { /* done already */ }
+        failed(e);
+        return;
+      }
+      tx.oncomplete = () => {
+        for (const [name, bytes] of puts) kept.set(name, bytes);
+        for (const name of drops) kept.delete(name);
+        resolve(Kept);
+      };
+      tx.onabort = () => failed(tx.error);
+    });
+  }
+
+  // A keep of the program's, after the ones before it.
+  function keep(why) {
+    keepQueue = keepQueue.then(() => (diskFolder ? writeBack(fs()).then(() => Kept, () => Refused)
+                                                 : writeStore(why)))
+      .catch(() => Refused)
+      .then((result) => {
+        test.keepResults.push(result);
+        if (result === Kept) ++test.kept;
+        if (result === Full || result === Refused) keptElsewhere(result);
+        else if (unkept && result === Kept && !folderNames().some(
+          (n) => n[0] !== '.' && !sameBytes(kept.get(n), fs().readFile(path(n))))) {
+          unkept = false;
+          toldWhere = '';
+          clearRescues();
+          say('The browser\'s storage has the folder again.');
+        }
+        refreshFiles();
+        return result;
+      });
+    return keepQueue;
+  }
+
+  // The last resort when the store takes nothing: the changed files go to
+  // localStorage too, and the page says where the edits are.
+  let toldWhere = '';
+  function keptElsewhere(result) {
+    unkept = true;
+    const cause = result === Full ? 'is full' : 'refused to keep the edits';
+    const names = folderNames().filter((n) => n[0] !== '.' &&
+                                       !sameBytes(kept.get(n), fs().readFile(path(n))));
+    let inLocal = 0;
+    try {
+      for (const name of names) {
+        localStorage.setItem(RescueKey + name, bytesToBase64(fs().readFile(path(name))));
+        ++inLocal;
+      }
+    } catch (e) { /* localStorage is full or off */ }
+    const where = names.length ? names.join(', ') : 'the folder';
+    const line = 'The browser\'s storage ' + cause + ': the edits are in ' + where +
+        ' in this page\'s memory (download them from the files list)' +
+        (inLocal === names.length && names.length
+          ? ' and in the browser\'s localStorage, which the next visit puts back.'
+          : '; nothing else has them, so download them before the tab closes.');
+    if (line !== toldWhere) say(line);
+    toldWhere = line;
+  }
+
+  function clearRescues() {
+    try {
+      for (let i = localStorage.length - 1; i >= 0; --i) {
+        const key = localStorage.key(i);
+        if (key && key.startsWith(RescueKey)) localStorage.removeItem(key);
+      }
+    } catch (e) { /* nothing to clear */ }
+  }
+
+  // The copies that only localStorage kept, back into the folder.
+  function takeRescues(FS) {
+    const back = [];
+    try {
+      for (let i = 0; i < localStorage.length; ++i) {
+        const key = localStorage.key(i);
+        if (!key || !key.startsWith(RescueKey)) continue;
+        const name = key.slice(RescueKey.length);
+        const text = atob(localStorage.getItem(key));
+        FS.writeFile(path(name), Uint8Array.from(text, (c) => c.charCodeAt(0)));
+        back.push(name);
+      }
+    } catch (e) { /* none readable */ }
+    if (back.length) {
+      say('Edits that only this browser\'s localStorage kept are back in the folder: ' +
+          back.join(', ') + '.');
+    }
+    return back.length > 0;
+  }
+
+  // ---- One writer per folder: the tab that holds the folder's lock ----
+  const notes = document.getElementById('notes');
+  function say(text) {
+    test.notes.push(text);
+    const p = document.createElement('div');
+    p.textContent = text;
+    notes.append(p);
+  }
+
+  const folderLock = new Promise((resolve) => {
+    if (!navigator.locks) { writer = true; resolve(); return; }
+    navigator.locks.request(StoreName, { ifAvailable: true }, (lock) => {
+      if (lock) {
+        writer = true;
+        resolve();
+        return new Promise(() => {});  // held while the page lives
+      }
+      say('Another tab has this folder open: this tab only reads it, and a save here is ' +
+          'refused (error 150) until that tab closes.');
+      resolve();
+      navigator.locks.request(StoreName, () => {
+        takeOver();
+        return new Promise(() => {});
+      });
+      return null;
+    });
+  }).then(() => { test.writer = writer; });
+
+  // The other tab went: this one takes the folder over, with the files that
+  // tab changed meanwhile (unless this tab changed them too).
+  async function takeOver() {
+    writer = true;
+    test.writer = true;
+    try {
+      const now = await readStore();
+      if (fs()) {
+        for (const [name, bytes] of now) {
+          const mine = folderNames().includes(name) ? fs().readFile(path(name)) : null;
+          if (!mine || sameBytes(mine, kept.get(name))) fs().writeFile(path(name), bytes);
+        }
+        for (const name of Array.from(kept.keys())) {
+          if (!now.has(name) && folderNames().includes(name) &&
+              sameBytes(fs().readFile(path(name)), kept.get(name)))
+            fs().unlink(path(name));
+        }
+      }
+      kept = now;
+    } catch (e) { /* the next keep writes what this tab has */ }
+    say('The other tab closed: this tab keeps the folder now.');
+    refreshFiles();
   }
 
   const fileList = document.getElementById('files');
@@ -246,7 +454,7 @@
       const label = document.createElement('span');
       label.className = 'name';
       label.textContent = name;
-      label.title = fs().stat(Folder + '/' + name).size + ' bytes';
+      label.title = fs().stat(path(name)).size + ' bytes';
       const down = document.createElement('button');
       down.textContent = 'Download';
       down.addEventListener('click', (e) => { e.currentTarget.blur(); download(name); });
@@ -256,10 +464,11 @@
       li.append(label, down, remove);
       fileList.append(li);
     }
+    showLevels();
   }
 
   function download(name) {
-    const bytes = fs().readFile(Folder + '/' + name);
+    const bytes = fs().readFile(path(name));
     const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
     const a = document.createElement('a');
     a.href = url;
@@ -272,19 +481,45 @@
 
   function removeFile(name) {
     if (!confirm('Remove ' + name + ' from the editor\'s folder?')) return;
-    fs().unlink(Folder + '/' + name);
-    sync();
+    fs().unlink(path(name));
+    keep(0);
   }
 
-  // Files from the computer: a plain name, into the folder, kept in storage.
+  // Why a name cannot go into the folder as it is, or '' when it can: the
+  // names the save and open dialogs can type, as the folder holds them.
+  function refusedName(name) {
+    if (name === '' || name === '.' || name === '..') return 'no file can have that name';
+    if (name.length > 255) return 'the editor takes names of 255 characters at most';
+    if (!/^[\x20-\x7e]+$/.test(name))
+      return 'the editor\'s dialogs type only plain letters, digits and signs: rename it first';
+    return '';
+  }
+
+  // Files from the computer: a plain name, into the folder, kept in storage;
+  // one over a name the folder has asks first.
   async function takeFiles(files) {
     if (!fs()) return;
+    let taken = 0;
     for (const file of files) {
       const name = file.name.replace(/[\/\\]/g, '_');
-      const bytes = new Uint8Array(await file.arrayBuffer());
-      fs().writeFile(Folder + '/' + name, bytes);
+      const why = refusedName(name);
+      if (why) {
+        say('"' + file.name + '" was not taken: ' + why + '.');
+        continue;
+      }
+      if (folderNames().includes(name) &&
+          !confirm(name + ' is in the editor\'s folder already. Replace it?')) {
+        say(name + ' was kept as it was.');
+        continue;
+      }
+      try {
+        fs().writeFile(path(name), new Uint8Array(await file.arrayBuffer()));
+        ++taken;
+      } catch (e) {
+        say('"' + file.name + '" could not be read: ' + e.message);
+      }
     }
-    sync(() => { test.filesTaken = (test.filesTaken || 0) + files.length; });
+    keep(0).then(() => { test.filesTaken = (test.filesTaken || 0) + taken; test.batches = (test.batches || 0) + 1; });
   }
   const upload = document.getElementById('upload');
   upload.addEventListener('change', () => {
@@ -303,34 +538,22 @@
     if (e.dataTransfer && e.dataTransfer.files.length) takeFiles(Array.from(e.dataTransfer.files));
   });
 
-  // ---- Runs of the program ----
-  const notes = document.getElementById('notes');
-  function say(text) {
-    test.notes.push(text);
-    const p = document.createElement('div');
-    p.textContent = text;
-    notes.append(p);
-  }
-
-  // Mounts the folder and loads it from storage before main runs; the sample
-  // level goes in on the first visit, and rescue copies are told about.
   // ---- A real folder of the computer (Chromium's folder picker) ----
-  // The folder's files are read into memory at the start; every sync of
+  // The folder's files are read into memory at the start; every keep of
   // the program (a save's flush, the keep points, the end) writes the files
   // that changed back to the folder and takes away the ones that went, and
   // the save waits until the folder has them.
   let diskFolder = null;
   let diskWritten = new Map();  // name -> the time of the bytes the folder holds
-  let diskQueue = Promise.resolve();
 
   async function writeBack(FS) {
     const names = folderNames();
     for (const name of names) {
-      const time = FS.stat(Folder + '/' + name).mtime.getTime();
+      const time = FS.stat(path(name)).mtime.getTime();
       if (diskWritten.get(name) === time) continue;
       const handle = await diskFolder.getFileHandle(name, { create: true });
       const writable = await handle.createWritable();
-      await writable.write(FS.readFile(Folder + '/' + name));
+      await writable.write(FS.readFile(path(name)));
       await writable.close();
       diskWritten.set(name, time);
     }
@@ -341,61 +564,65 @@
     }
   }
 
-  function diskFileSystem(FS) {
-    return Object.assign({}, FS.filesystems.MEMFS, {
-      syncfs(mount, populate, callback) {
-        diskQueue = diskQueue.then(() => writeBack(FS)).then(() => callback(null),
-                                                             (e) => callback(e));
-      },
-    });
-  }
-
   async function readDiskFolder(FS) {
     diskWritten = new Map();
     for await (const [name, handle] of diskFolder.entries()) {
       if (handle.kind !== 'file' || name.includes('/')) continue;
       const file = await handle.getFile();
-      FS.writeFile(Folder + '/' + name, new Uint8Array(await file.arrayBuffer()));
-      diskWritten.set(name, FS.stat(Folder + '/' + name).mtime.getTime());
+      FS.writeFile(path(name), new Uint8Array(await file.arrayBuffer()));
+      diskWritten.set(name, FS.stat(path(name)).mtime.getTime());
     }
   }
 
+  function tellRescues() {
+    for (const name of folderNames())
+      if (name.endsWith('.rescue') || /\.rescue\.\d+$/.test(name))
+        say('Edits not saved last time are kept in ' + name + ': open it with o and its name.');
+    test.rescuesTold = true;
+  }
+
+  // Fills the in-memory folder before main runs: from the folder of the
+  // computer, or from the store (with the sample on the first visit).
+  let told = false;
   function loadFolder(m) {
     const FS = m.FS;
     FS.mkdir(Folder);
-    if (diskFolder) {
-      FS.mount(diskFileSystem(FS), {}, Folder);
-      m.addRunDependency('folder');
-      readDiskFolder(FS).then(() => {
-        for (const name of folderNames())
-          if (name.endsWith('.rescue'))
-            say('Edits not saved last time are kept in ' + name + ': open it with o and its name.');
-      }, (e) => say('The folder could not be read: ' + e)).then(() => {
-        refreshFiles();
-        test.ready = true;
-        m.removeRunDependency('folder');
-      });
-      return;
-    }
-    FS.mount(FS.filesystems.IDBFS, {}, Folder);
     m.addRunDependency('folder');
-    FS.syncfs(true, async (err) => {
-      if (err) say('The browser keeps no files for this page: ' + err);
-      if (test.started === 1 && folderNames().length === 0) {
-        try {
-          const response = await fetch('map.txt');
-          if (response.ok) {
-            FS.writeFile(Folder + '/map.txt', new Uint8Array(await response.arrayBuffer()));
-            await new Promise((done) => FS.syncfs(false, done));
-          }
-        } catch (e) {
-          say('The sample level could not be fetched: ' + e);
-        }
+    const loaded = diskFolder ? readDiskFolder(FS) : folderLock.then(async () => {
+      try {
+        const now = await readStore();
+        for (const [name, bytes] of now) FS.writeFile(path(name), bytes);
+        kept = now;
+        test.visits = test.visits || 0;
+      } catch (e) {
+        storeMissing = e.message || String(e);
+        say('The browser keeps no files for this page (' + storeMissing +
+            '): the folder lives in this tab only.');
+        writer = false;
       }
+      const back = takeRescues(FS);
+      if (kept.size === 0 && !back && folderNames().length === 0) await putSample(FS);
+      if (back) await writeStore(0).then((r) => { if (r === Kept) clearRescues(); });
+    });
+    loaded.catch((e) => say('The folder could not be read: ' + e)).then(() => {
+      if (!told) { told = true; tellRescues(); }
       refreshFiles();
       test.ready = true;  // main may start
       m.removeRunDependency('folder');
     });
+  }
+
+  // The sample level as map.txt, kept in the store.
+  async function putSample(FS) {
+    try {
+      const response = await fetch('map.txt');
+      if (!response.ok) throw new Error('HTTP ' + response.status);
+      FS.writeFile(path('map.txt'), new Uint8Array(await response.arrayBuffer()));
+      return await writeStore(0);
+    } catch (e) {
+      say('The sample level could not be fetched: ' + e.message);
+      return Refused;
+    }
   }
 
   function text(bytes) {
@@ -406,26 +633,6 @@
 
   const cover = document.getElementById('cover');
   const end = document.getElementById('end');
-
-  // Rescue copies in storage, told about as the page opens.
-  function tellRescues() {
-    const open = indexedDB.open(Folder);
-    open.onsuccess = () => {
-      const db = open.result;
-      if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); return; }
-      const keys = db.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
-      keys.onsuccess = () => {
-        db.close();
-        for (const path of keys.result) {
-          const name = String(path).slice(Folder.length + 1);
-          if (name.endsWith('.rescue') && !name.includes('/'))
-            say('Edits not saved last time are kept in ' + name + ': open it with o and its name.');
-        }
-        test.rescuesTold = true;
-      };
-    };
-  }
-  tellRescues();
 
   function ended(code) {
     test.running = false;
@@ -440,25 +647,72 @@
     refreshFiles();
   }
 
+  // ---- The levels to start on ----
+  // The cover lists the folder's levels; a start on one of them, on a new
+  // level, or on the sample put back makes the program's command line.
+  const levels = document.getElementById('levels');
+  const newName = document.getElementById('new-name');
+  function levelNames() {
+    return folderNames().filter((n) => n[0] !== '.' && !/\.rescue(\.\d+)?$/.test(n));
+  }
+  function showLevels() {
+    if (!levels) return;
+    levels.textContent = '';
+    const names = levelNames();
+    for (const name of names) {
+      const b = document.createElement('button');
+      b.textContent = name;
+      b.className = 'level';
+      b.addEventListener('click', (e) => { e.stopPropagation(); startOn([name]); });
+      levels.append(b);
+    }
+    const hasMap = names.includes('map.txt');
+    document.getElementById('start').hidden = !hasMap;
+    document.getElementById('sample').hidden = hasMap;
+    document.getElementById('no-map').hidden = hasMap;
+  }
+  document.getElementById('new-level').addEventListener('click', (e) => {
+    e.stopPropagation();
+    const name = newName.value.trim();
+    const why = refusedName(name);
+    if (why) { say('"' + name + '" cannot be a level\'s name: ' + why + '.'); return; }
+    if (folderNames().includes(name)) { say(name + ' is in the folder already: start on it instead.'); return; }
+    startOn(['--new', name]);
+  });
+  document.getElementById('sample').addEventListener('click', async (e) => {
+    e.stopPropagation();
+    e.currentTarget.blur();
+    if (!fs()) return;
+    await putSample(fs());
+    refreshFiles();
+  });
+
+  // ---- Runs of the program ----
   // A run of the program. The first is made as the page opens, so that the
   // module is fetched, compiled and its folder loaded while the cover waits
   // for the click that unlocks sound; main starts at that click.
   let releaseCover = null;
-  function run(behindCover) {
+  let commandLine = [];  // the program's arguments, filled before main runs
+  let lastLine = [];
+  function run(behindCover, line) {
+    if (typeof VurnModule !== 'function') return;  // index.html says what did not load
     ++test.started;
     output = [];
     test.exitCode = null;
     test.endMessage = '';
     end.hidden = true;
     test.running = !behindCover;
-    const page = { events: [], waker: null, present, tone, fullscreen, ended,
-                   synced: (ok) => { if (ok) ++test.kept; refreshFiles(); },
+    commandLine = line ? line.slice() : [];
+    const page = { events: [], waker: null, present, tone, fullscreen, ended, keep,
                    waiting: () => { test.idle = true; if (test.onWait) test.onWait(); },
                    title: (t) => { document.title = t; },
                    output: (stream, bytes) => { output.push(text(bytes)); } };
-    VurnModule({
+    const started = VurnModule({
       page,
+      arguments: commandLine,
       noExitRuntime: true,
+      // Standard input is empty: a read of it ends at once, as from an empty file.
+      stdin: () => null,
       preRun: [(m) => {
         module = m;
         loadFolder(m);
@@ -469,20 +723,37 @@
       }],
       print: () => {},
       printErr: (t) => console.warn(t),
+      onAbort: (what) => startFailed('the editor stopped: ' + what),
     });
+    if (started && started.catch) started.catch((e) => startFailed(String(e && e.message || e)));
   }
 
-  function start() {
+  function startFailed(what) {
+    const line = document.getElementById('failed');
+    line.hidden = false;
+    line.textContent = 'The editor could not start: ' + what + '. Reload the page to try again.';
+    test.startError = line.textContent;
+  }
+
+  // Starts the run behind the cover with `line` as its command line.
+  function startOn(line) {
     if (cover.hidden) return;
     test.startedAt = performance.now();
     cover.hidden = true;
     unlockAudio();
+    lastLine = line;
+    commandLine.length = 0;
+    commandLine.push(...line);
     test.running = true;
     test.releasedAt = performance.now();  // after the audio's start, which takes its time
     if (releaseCover) releaseCover();  // else the pre-run step, yet to come, sees the click
   }
-  cover.addEventListener('click', (e) => {
-    if (e.target.closest('.disk-folder')) return;
+  function start() {
+    if (!levelNames().includes('map.txt') && test.ready) return;  // the cover offers the rest
+    startOn([]);
+  }
+  document.getElementById('start').addEventListener('click', (e) => {
+    e.stopPropagation();
     start();
   });
 
@@ -509,10 +780,42 @@
       }
     });
   }
+  // Again on the same level while it is there; else the cover's choices.
   document.getElementById('again').addEventListener('click', (e) => {
     e.currentTarget.blur();
     unlockAudio();
-    run(false);
+    const name = lastLine[0] === '--new' ? lastLine[1] : lastLine[0] || 'map.txt';
+    if (diskFolder || folderNames().includes(name)) {
+      run(false, lastLine[0] === '--new' ? [name] : lastLine);
+    } else {
+      cover.hidden = false;
+      run(true);
+    }
   });
+  document.getElementById('choose').addEventListener('click', (e) => {
+    e.currentTarget.blur();
+    cover.hidden = false;
+    run(true);
+  });
+
+  // ---- Nothing lost to the browser ----
+  // A tab that goes with unsaved edits asks first; one that is hidden or
+  // goes keeps the edits at once rather than at the next keep point.
+  function unsaved() {
+    return (test.running && / \*( - \d+,\d+)?$/.test(document.title)) || unkept;
+  }
+  window.addEventListener('beforeunload', (e) => {
+    if (!unsaved()) return;
+    e.preventDefault();
+    e.returnValue = '';
+  });
+  function keepNow() {
+    if (module && test.running) queue({ type: 4 });
+  }
+  window.addEventListener('pagehide', keepNow);
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') keepNow();
+  });
+
   run(true);
 })();

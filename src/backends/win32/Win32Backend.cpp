@@ -34,7 +34,7 @@ struct WindowState {
   bool LeftHeld = false, MiddleHeld = false;
 };
 WindowState Win;
-uint8_t Frame[PictureHeight][PictureWidth];
+uint8_t Frame[GraphHeight][GraphWidth];
 
 struct FrameBitmap {
   BITMAPINFOHEADER Header;
@@ -51,7 +51,7 @@ void Paint(HDC dc) {
   RECT area;
   GetClientRect(Win.Window, &area);
   PicturePlace place = PlacePicture(area.right, area.bottom);
-  int w = PictureWidth * place.Scale, h = PictureHeight * place.Scale;
+  int w = GraphWidth * place.Scale, h = GraphHeight * place.Scale;
   HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   RECT bands[4] = {{0, 0, area.right, place.Top},
                    {0, place.Top + h, area.right, area.bottom},
@@ -60,7 +60,7 @@ void Paint(HDC dc) {
   for (RECT& band : bands)
     if (band.right > band.left && band.bottom > band.top) FillRect(dc, &band, black);
   SetStretchBltMode(dc, COLORONCOLOR);
-  StretchDIBits(dc, place.Left, place.Top, w, h, 0, 0, PictureWidth, PictureHeight, Frame,
+  StretchDIBits(dc, place.Left, place.Top, w, h, 0, 0, GraphWidth, GraphHeight, Frame,
                 reinterpret_cast<BITMAPINFO*>(&Bitmap), DIB_RGB_COLORS, SRCCOPY);
 }
 
@@ -189,7 +189,7 @@ LRESULT CALLBACK WindowEvent(HWND window, UINT message, WPARAM w, LPARAM l) {
       InvalidateRect(window, nullptr, FALSE);
       return 0;
     case WM_GETMINMAXINFO: {
-      RECT r{0, 0, PictureWidth, PictureHeight};
+      RECT r{0, 0, GraphWidth, GraphHeight};
       AdjustWindowRectEx(&r, WindowedStyle, FALSE, 0);
       auto* info = reinterpret_cast<MINMAXINFO*>(l);
       info->ptMinTrackSize = {r.right - r.left, r.bottom - r.top};
@@ -361,8 +361,8 @@ void OpenPlatform(const WindowSettings& settings) {
   SetProcessDPIAware();  // whole pixels: the system does not scale the picture again
 
   Bitmap.Header.biSize = sizeof Bitmap.Header;
-  Bitmap.Header.biWidth = PictureWidth;
-  Bitmap.Header.biHeight = -PictureHeight;  // top row first
+  Bitmap.Header.biWidth = GraphWidth;
+  Bitmap.Header.biHeight = -GraphHeight;  // top row first
   Bitmap.Header.biPlanes = 1;
   Bitmap.Header.biBitCount = 8;
   Bitmap.Header.biCompression = BI_RGB;
@@ -388,7 +388,7 @@ void OpenPlatform(const WindowSettings& settings) {
   RECT work = WorkAreaOf(MonitorFromPoint(origin, MONITOR_DEFAULTTOPRIMARY));
   int workW = work.right - work.left, workH = work.bottom - work.top;
   int scale = settings.Scale > 0 ? settings.Scale : FittingScale(workW, workH);
-  RECT r{0, 0, PictureWidth * scale, PictureHeight * scale};
+  RECT r{0, 0, GraphWidth * scale, GraphHeight * scale};
   AdjustWindowRectEx(&r, WindowedStyle, FALSE, 0);
   int w = r.right - r.left, h = r.bottom - r.top;
   int x = work.left + (workW - w) / 2, y = work.top + (workH - h) / 2;
@@ -468,7 +468,7 @@ void BackendPoll() {
 
 // Files, pipes and the console here are read and written as they come; a
 // wait for a partner not there yet is one slice with the window alive.
-void BackendWaitForDescriptor(int fd, short) {
+void BackendWaitForDescriptor(int fd, StreamWait) {
   TakeEvents();
   PresentBeforeWait();
   if (BreakPending || fd >= 0) return;

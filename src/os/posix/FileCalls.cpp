@@ -1,4 +1,4 @@
-#include "os/FileCalls.h"
+#include "os/posix/FileCalls.h"
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -109,25 +109,7 @@ int CallRename(const char* from, const char* to) {
   return Fails() ? -1 : rename(from, to);
 }
 int CallRenameNoReplace(const char* from, const char* to) {
-  if (Fails()) return -1;
-#ifdef RENAME_NOREPLACE
-  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return -1;
-#endif
-  // A file system without the flag: a second link, then the first goes.
-  if (link(from, to) == 0) {
-    unlink(from);
-    return 0;
-  }
-  if (errno != EMLINK && errno != EPERM && errno != ENOSYS) return -1;
-  // Nor links (the browser's file systems, where the program is the only
-  // writer): a look for the name, then the rename.
-  struct stat st;
-  if (lstat(to, &st) == 0) {
-    errno = EEXIST;
-    return -1;
-  }
-  return rename(from, to);
+  return Fails() ? -1 : RenameNoReplace(from, to);
 }
 ssize_t CallListxattr(const char* path, char* list, size_t size) {
   return Fails() ? -1 : listxattr(path, list, size);

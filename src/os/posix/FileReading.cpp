@@ -1,16 +1,15 @@
 #include "os/FileReading.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "os/FileCalls.h"
 #include "os/FileErrors.h"
 #include "os/FileState.h"
+#include "os/posix/FileCalls.h"
 #include "pc/Backend.h"
 #include "pc/TextScreen.h"
 
@@ -58,7 +57,7 @@ long FileRead(int handle, uint8_t* buffer, long size) {
   IoError = 0;
   for (;;) {
     if (Reading.Waits) {
-      BackendWaitForDescriptor(handle, POLLIN);
+      BackendWaitForDescriptor(handle, StreamWait::Read);
       if (BreakPending) CheckBreak();
     }
     ++FileState.ReadCalls;

@@ -1,16 +1,15 @@
 #include "os/FileSaving.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "os/FileCalls.h"
 #include "os/FileErrors.h"
 #include "os/FileState.h"
+#include "os/posix/FileCalls.h"
 #include "pc/Backend.h"
 #include "pc/TextScreen.h"
 #include "runtime/Process.h"
@@ -68,16 +67,15 @@ void BreakDuringSave() {
   if (BreakPending) CheckBreak();
 }
 
-// A link in a sticky folder that others may write is followed only when it
-// is the folder owner's or the saver's own, as the kernel's protected
-// links rule has it: another user may have planted it there.
+// A link in a folder that others may write (a sticky one as /tmp too) is
+// followed only when it is the saver's own: another user may have planted
+// it there to have the save write over a file of the saver's.
 bool LinkTrusted(const char* link, const struct stat& st) {
   char dir[PATH_MAX];
   DirectoryOf(link, dir);
   struct stat folder;
   if (CallStat(dir, &folder) != 0) return true;  // the next step says why
-  bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
-  return !shared || st.st_uid == folder.st_uid || st.st_uid == geteuid();
+  return st.st_uid == geteuid() || !(folder.st_mode & (S_IWGRP | S_IWOTH));
 }
 
 // Follows a chain of symbolic links to the file it names, so that a save
@@ -191,15 +189,15 @@ void CommitInPlace() {
 
 // Opens a device or a FIFO to be written directly. A FIFO without a reader
 // is waited for, with the window alive.
-void BeginStream(mode_t mode) {
-  bool fifo = S_ISFIFO(mode);
+void BeginStream(FileKind kind) {
+  bool fifo = kind == FileKind::Fifo;
   int flags = O_WRONLY | O_CLOEXEC | (fifo ? O_NONBLOCK : O_TRUNC);
   for (;;) {
     int fd = CallOpen(Save.Target, flags);
     if (fd >= 0) {
       Save.Way = SaveWay::Stream;
       Save.Fd = fd;
-      Save.Waits = fifo || S_ISCHR(mode) || S_ISSOCK(mode);
+      Save.Waits = fifo || kind == FileKind::CharacterDevice || kind == FileKind::Socket;
       Save.Active = true;
       return;
     }
@@ -207,7 +205,7 @@ void BeginStream(mode_t mode) {
     BreakDuringSave();
     if (err == EINTR) continue;
     if (fifo && err == ENXIO) {  // no reader yet
-      BackendWaitForDescriptor(-1, 0);
+      BackendWaitForDescriptor(-1, StreamWait::Write);
       BreakDuringSave();
       continue;
     }
@@ -219,7 +217,7 @@ void BeginStream(mode_t mode) {
 void WriteStream(const uint8_t* data, long size) {
   for (long done = 0; done < size;) {
     if (Save.Waits) {
-      BackendWaitForDescriptor(Save.Fd, POLLOUT);
+      BackendWaitForDescriptor(Save.Fd, StreamWait::Write);
       BreakDuringSave();
     }
     ++FileState.WriteCalls;
@@ -298,7 +296,7 @@ void FileCreateSave(std::string_view name) {
       FailFileStep(choice.Error, path, Save.Target, choice.Number, choice.Cause);
       return;
     case SaveWay::Stream:
-      BeginStream(facts.Mode);
+      BeginStream(facts.Kind);
       return;
     case SaveWay::InPlace:
       BeginInPlace();
@@ -307,6 +305,19 @@ void FileCreateSave(std::string_view name) {
       BeginReplace(facts);
       return;
   }
+}
+
+void FileCheckSaveFolder(std::string_view name) {
+  IoError = 0;
+  if (name.empty()) return;
+  char path[SystemNameLimit + 1], dir[PATH_MAX];
+  NameToPath(name, path);
+  DirectoryOf(path, dir);
+  struct stat st;
+  if (CallStat(dir, &st) != 0)
+    FailFileStep(errno, path, path);
+  else if (!S_ISDIR(st.st_mode))
+    FailFileStep(ENOTDIR, path, path);
 }
 
 void FileWriteSave(const uint8_t* data, long size) {

@@ -1,6 +1,6 @@
 #include "os/FileState.h"
 
-#include "os/FileCalls.h"
+#include "os/posix/FileCalls.h"
 
 FilesState FileState = {};
 

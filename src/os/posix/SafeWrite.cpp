@@ -5,10 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
-#include "os/FileCalls.h"
 #include "os/FilePaths.h"
+#include "os/posix/FileCalls.h"
 
 namespace {
 constexpr std::size_t TempBaseLimit = NAME_MAX - 32;  // of the target's name in the new file's
@@ -75,11 +76,11 @@ int OpenNew(SafeWrite& w) {
 // The mode, owner and attributes of `look`; a copy that cannot keep one
 // keeps fewer permissions instead.
 int ApplyLook(SafeWrite& w, const SafeLook& look) {
-  mode_t mode = look.Mode & 07777;
+  mode_t mode = static_cast<mode_t>(look.Mode & 07777);
   struct stat st;
   if (CallFstat(w.Fd, &st) != 0) return errno;
-  uid_t uid = look.Uid == uid_t(-1) ? st.st_uid : look.Uid;
-  gid_t gid = look.Gid == gid_t(-1) ? st.st_gid : look.Gid;
+  uid_t uid = look.Uid < 0 ? st.st_uid : static_cast<uid_t>(look.Uid);
+  gid_t gid = look.Gid < 0 ? st.st_gid : static_cast<gid_t>(look.Gid);
   if ((uid != st.st_uid || gid != st.st_gid) && CallFchown(w.Fd, uid, gid) != 0) {
     if (look.Exact) return errno;
     // The writer's own group instead of the earlier one: its members get
@@ -246,4 +247,52 @@ int CopyAttributes(const char* from, int fd) {
       return errno;
   }
   return 0;
+}
+
+namespace {
+mode_t LessUmask(unsigned mode) {
+  mode_t mask = umask(0);
+  umask(mask);
+  return static_cast<mode_t>(mode) & 07777 & ~mask;
+}
+
+// The file itself, truncated and written: a device or a FIFO, or a file
+// whose folder takes no new one.
+int WriteInPlace(const char* path, const uint8_t* data, long size) {
+  int fd = CallOpen(path, O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return errno;
+  SafeWrite w{};
+  w.Fd = fd;
+  int err = SafeWriteBytes(w, data, size);
+  if (CallClose(fd) != 0 && err == 0 && errno != EINTR) err = errno;
+  return err;
+}
+}  // namespace
+
+int WriteWholeFile(const char* path, const uint8_t* data, long size, const WholeFile& how) {
+  SafeLook look;
+  char target[PATH_MAX];
+  std::size_t length = 0;
+  if (!AppendText(target, length, path)) return ENAMETOOLONG;
+  struct stat st;
+  bool exists = !how.NewName && CallStat(path, &st) == 0;
+  if (!how.NewName && !exists && errno != ENOENT) return errno;
+  if (exists && !S_ISREG(st.st_mode)) return WriteInPlace(path, data, size);
+  if (exists) {
+    look.Mode = st.st_mode & 07777;
+    char resolved[PATH_MAX];
+    if (realpath(path, resolved)) std::memcpy(target, resolved, sizeof target);
+  } else {
+    look.Mode = LessUmask(how.NewMode);
+  }
+  SafeWrite w{};
+  int err = SafeWriteOpen(w, target, look);
+  if (err == EACCES || err == EPERM) {
+    if (exists && CallAccess(path, W_OK) == 0) return WriteInPlace(path, data, size);
+    return err;
+  }
+  if (err == 0) err = SafeWriteBytes(w, data, size);
+  if (err == 0) err = how.NewName ? SafeWriteCommitNew(w, target) : SafeWriteCommit(w);
+  if (err != 0) SafeWriteDrop(w);
+  return err;
 }

@@ -7,37 +7,21 @@
 #include <cerrno>
 #include <cstring>
 
-#include "os/FileCalls.h"
 #include "os/FilePaths.h"
 #include "os/SafeWrite.h"
-
-SaveChoice ChooseSaveWay(const SaveFacts& f) {
-  if (f.StandardOutput) return {SaveWay::Stream, 0, 0, nullptr};
-  if (f.LookError == ENOENT) return {SaveWay::Replace, 0, 0, nullptr};
-  if (f.LookError != 0) return {SaveWay::Refuse, f.LookError, 0, nullptr};
-  if (S_ISDIR(f.Mode)) return {SaveWay::Refuse, EISDIR, 0, nullptr};
-  if (!S_ISREG(f.Mode)) return {SaveWay::Stream, 0, 0, nullptr};
-  // A file without any write permission is read-only, even to root.
-  if ((f.Mode & 0222) == 0) return {SaveWay::Refuse, EACCES, 5, "the file is read-only"};
-  // A busy program file, a file marked immutable: access denied.
-  if (f.WriteError != 0)
-    return {SaveWay::Refuse, f.WriteError, f.WriteError == ETXTBSY ? 5 : 0, nullptr};
-  // Another name of the same file, a file mounted on its own, a folder that
-  // takes no new file or no rename, an owner or attributes a new file could
-  // not keep: a rename would part the names, be refused, or change the file.
-  bool inPlace = f.Links > 1 || f.MountPoint || !f.FolderTakesFiles || !f.FolderKeepsName ||
-                 !f.OwnerKept || !f.AttributesKept;
-  if (!inPlace) return {SaveWay::Replace, 0, 0, nullptr};
-  // Earlier bytes that could not be written back if the new ones fail part
-  // way: the file is left as it is.
-  if (f.ReadError == EACCES)
-    return {SaveWay::Refuse, EACCES, 5, "the file cannot be read to be kept whole"};
-  if (f.ReadError != 0) return {SaveWay::Refuse, f.ReadError, 0, nullptr};
-  if (f.Size > SaveCopyLimit) return {SaveWay::Refuse, EFBIG, 0, nullptr};
-  return {SaveWay::InPlace, 0, 0, nullptr};
-}
+#include "os/posix/FileCalls.h"
 
 namespace {
+FileKind KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return FileKind::Regular;
+  if (S_ISDIR(mode)) return FileKind::Folder;
+  if (S_ISFIFO(mode)) return FileKind::Fifo;
+  if (S_ISCHR(mode)) return FileKind::CharacterDevice;
+  if (S_ISBLK(mode)) return FileKind::BlockDevice;
+  if (S_ISSOCK(mode)) return FileKind::Socket;
+  return FileKind::Other;
+}
+
 bool IsMountPoint(const char* path, const struct stat& st) {
   char dir[PATH_MAX];
   DirectoryOf(path, dir);
@@ -89,7 +73,8 @@ SaveFacts LookAtSaveTarget(const char* target) {
     f.LookError = errno;
     return f;
   }
-  f.Mode = st.st_mode;
+  f.Kind = KindOf(st.st_mode);
+  f.Mode = st.st_mode & 07777;
   f.Uid = st.st_uid;
   f.Gid = st.st_gid;
   f.Links = st.st_nlink;

@@ -152,3 +152,25 @@ void SetUpProcess() {
   for (int signal : EndingSignals) HandleEnding(signal, end);
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) HandleEnding(signal, end);
 }
+
+namespace {
+struct HoldState {
+  volatile std::sig_atomic_t Depth;
+  sigset_t Previous;  // the mask before the outermost hold
+};
+HoldState Hold = {};
+}  // namespace
+
+void HoldSignals() {
+  sigset_t all, previous;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &previous);
+  if (Hold.Depth == 0) Hold.Previous = previous;
+  Hold.Depth = Hold.Depth + 1;
+}
+
+void ReleaseSignals() {
+  if (Hold.Depth == 0) return;
+  Hold.Depth = Hold.Depth - 1;
+  if (Hold.Depth == 0) sigprocmask(SIG_SETMASK, &Hold.Previous, nullptr);
+}

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include "Calls.h"
 #include "Wide.h"
 
 namespace {
@@ -74,6 +75,15 @@ int CallClose(int fd) {
     return -1;
   }
   return _close(fd);
+}
+int CallIsRegular(int fd) {
+  if (Fails()) return errno;
+  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  if (h == INVALID_HANDLE_VALUE) return EBADF;
+  if (GetFileType(h) != FILE_TYPE_DISK) return EINVAL;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(h, &info)) return ErrnoOfSystemError(GetLastError());
+  return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? EINVAL : 0;
 }
 int CallFstat(int fd, struct stat* st) {
   return Fails() ? -1 : fstat(fd, st);

@@ -6,10 +6,15 @@
 // ACL and streams, so there is nothing of them to copy.
 #include "os/SafeWrite.h"
 
+#include <windows.h>
+
 #include <cerrno>
 #include <cstring>
 
+#include "Calls.h"
+#include "Wide.h"
 #include "os/FileCalls.h"
+#include "os/FileFacts.h"
 #include "os/FilePaths.h"
 
 namespace {
@@ -138,4 +143,60 @@ int WriteFileSafely(const char* path, const uint8_t* data, long size, const Safe
 
 int CopyAttributes(const char*, int) {
   return 0;
+}
+
+namespace {
+// A device, or a file in a folder that takes no new file: written as it is.
+int WriteInPlace(const char* path, const uint8_t* data, long size, bool truncate) {
+  int fd = CallOpen(path, O_WRONLY | (truncate ? O_TRUNC : 0));
+  if (fd < 0) return errno;
+  long done = 0;
+  while (done < size) {
+    ssize_t n = CallWrite(fd, data + done, static_cast<std::size_t>(size - done));
+    if (n <= 0) {
+      int err = n < 0 ? errno : ENOSPC;
+      _close(fd);
+      return err;
+    }
+    done += n;
+  }
+  return CallClose(fd) == 0 ? 0 : errno;
+}
+}  // namespace
+
+int WriteWholeFile(const char* path, const uint8_t* data, long size, const WholeFile& how) {
+  SafeLook look;
+  static thread_local wchar_t wide[WideNameRoom];
+  if (!ToWideName(path, wide)) return errno;
+  bool exists = false, device = false;
+  if (!how.NewName) {
+    DWORD attributes = GetFileAttributesW(wide);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      DWORD why = GetLastError();
+      if (why != ERROR_FILE_NOT_FOUND && why != ERROR_PATH_NOT_FOUND)
+        return ErrnoOfSystemError(why);
+      // A device's name (NUL, CON) has no attributes in some folders.
+      HANDLE h = CreateFileW(wide, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                             nullptr);
+      if (h != INVALID_HANDLE_VALUE) {
+        device = GetFileType(h) != FILE_TYPE_DISK;
+        CloseHandle(h);
+      }
+      if (why == ERROR_PATH_NOT_FOUND && !device) return ENOENT;
+    } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+      return EISDIR;
+    } else {
+      exists = true;
+      look.Mode = (attributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+    }
+  }
+  if (device) return WriteInPlace(path, data, size, false);
+  if (!exists) look.Mode = how.NewMode & NewFilePermissions();
+  SafeWrite w{};
+  int err = SafeWriteOpen(w, path, look);
+  if (err == EACCES && exists) return WriteInPlace(path, data, size, true);
+  if (err == 0) err = SafeWriteBytes(w, data, size);
+  if (err == 0) err = how.NewName ? SafeWriteCommitNew(w, path) : SafeWriteCommit(w);
+  if (err != 0) SafeWriteDrop(w);
+  return err;
 }

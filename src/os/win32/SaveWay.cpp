@@ -1,32 +1,18 @@
 // SPDX-License-Identifier: MIT
-// How a save writes its file on this system. There are no owners to keep
-// or mount points to respect; what stops a replacing save is a read-only
-// file, a file that another program holds open without letting it be
-// replaced, and a file with several names (hard links), written in place.
+// What a save looks at on this system. There are no owners to keep or
+// mount points to respect; what stops a replacing save is a read-only file
+// or one that another program holds open without letting it be replaced
+// (ETXTBSY, "open in another program"), and a file with several names (hard
+// links) is written in place.
 #include "os/SaveWay.h"
 
 #include <windows.h>
 
 #include <cerrno>
 
+#include "Calls.h"
 #include "Wide.h"
 #include "os/FileCalls.h"
-
-SaveChoice ChooseSaveWay(const SaveFacts& f) {
-  if (f.StandardOutput) return {SaveWay::Stream, 0, 0, nullptr};
-  if (f.LookError == ENOENT) return {SaveWay::Replace, 0, 0, nullptr};
-  if (f.LookError != 0) return {SaveWay::Refuse, f.LookError, 0, nullptr};
-  if (S_ISDIR(f.Mode)) return {SaveWay::Refuse, EISDIR, 0, nullptr};
-  if (!S_ISREG(f.Mode)) return {SaveWay::Stream, 0, 0, nullptr};
-  if ((f.Mode & 0222) == 0) return {SaveWay::Refuse, EACCES, 5, "the file is read-only"};
-  if (f.WriteError == EBUSY)
-    return {SaveWay::Refuse, EACCES, 5, "the file is open in another program"};
-  if (f.WriteError != 0) return {SaveWay::Refuse, f.WriteError, 0, nullptr};
-  if (f.Links <= 1 && f.FolderTakesFiles) return {SaveWay::Replace, 0, 0, nullptr};
-  if (f.ReadError != 0) return {SaveWay::Refuse, f.ReadError, 0, nullptr};
-  if (f.Size > SaveCopyLimit) return {SaveWay::Refuse, EFBIG, 0, nullptr};
-  return {SaveWay::InPlace, 0, 0, nullptr};
-}
 
 namespace {
 // Whether the file may be written and then replaced: opened as the save
@@ -43,7 +29,7 @@ int WriteErrorOf(const char* target) {
     return 0;
   }
   DWORD why = GetLastError();
-  if (why == ERROR_SHARING_VIOLATION || why == ERROR_LOCK_VIOLATION) return EBUSY;
+  if (why == ERROR_SHARING_VIOLATION || why == ERROR_LOCK_VIOLATION) return ETXTBSY;
   return ErrnoOfSystemError(why);
 }
 }  // namespace
@@ -56,7 +42,12 @@ SaveFacts LookAtSaveTarget(const char* target) {
     f.LookError = errno;
     return f;
   }
-  f.Mode = st.st_mode;
+  f.Kind = S_ISREG(st.st_mode)    ? FileKind::Regular
+           : S_ISDIR(st.st_mode)  ? FileKind::Folder
+           : S_ISCHR(st.st_mode)  ? FileKind::CharacterDevice
+           : S_ISFIFO(st.st_mode) ? FileKind::Fifo
+                                  : FileKind::Other;
+  f.Mode = st.st_mode & 07777;
   f.Links = static_cast<nlink_t>(st.st_nlink);
   f.Size = st.st_size;
   if (S_ISREG(st.st_mode) && (st.st_mode & 0222)) {

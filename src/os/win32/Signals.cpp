@@ -2,8 +2,7 @@
 // The process on this system: its standard descriptors, open and in binary
 // mode; Ctrl+C and Ctrl+Break in a console as a break; the console closed,
 // the user logging off or the machine shutting down, and a crash, each
-// ending the program after its end hooks. The user's folders come from the
-// system's places for them (%LOCALAPPDATA%, %APPDATA%).
+// ending the program after its end hooks.
 #include "os/Signals.h"
 
 #include <windows.h>
@@ -16,11 +15,19 @@
 
 namespace {
 HANDLE MainThread = nullptr;
+// Held from HoldSignals to ReleaseSignals; an end from another thread
+// waits for it, a crash on the program's own thread enters it again.
+CRITICAL_SECTION Holding;
+struct HoldingSetUp {
+  HoldingSetUp() { InitializeCriticalSection(&Holding); }
+};
+HoldingSetUp HoldingAtStart;
 
 // Ends the program from another thread (the console's handler): the
 // program's own thread is held still first, as a signal would hold it, so
 // that the hooks see no half-done step change under them.
 [[noreturn]] void EndFromOutside(int code) {
+  EnterCriticalSection(&Holding);
   if (MainThread && GetThreadId(MainThread) != GetCurrentThreadId()) SuspendThread(MainThread);
   RunEndHooks();
   ExitProcess(static_cast<UINT>(code));
@@ -65,25 +72,6 @@ void OpenStandardDescriptors() {
   }
 }
 
-// The user's folders where the program looks for them, unless given.
-void SetFolder(const wchar_t* name, const wchar_t* from) {
-  const wchar_t* given = _wgetenv(name);
-  bool whole =
-      given && ((given[0] && given[1] == L':') || (given[0] == L'\\' && given[1] == L'\\'));
-  if (whole) return;  // a folder of this system given by the user
-  const wchar_t* base = _wgetenv(from);
-  if (!base || !*base) return;
-  SetEnvironmentVariableW(name, base);
-  _wputenv_s(name, base);
-}
-
-struct FolderSetUp {
-  FolderSetUp() {
-    SetFolder(L"XDG_STATE_HOME", L"LOCALAPPDATA");  // the recovery copies
-    SetFolder(L"XDG_DATA_HOME", L"APPDATA");        // the level folder
-  }
-};
-FolderSetUp FoldersAtStart;
 }  // namespace
 
 void SetUpProcess() {
@@ -99,4 +87,12 @@ void SetUpProcess() {
   SetThreadStackGuarantee(&guarantee);
   SetUnhandledExceptionFilter(Crashed);
   std::signal(SIGABRT, Aborted);
+}
+
+void HoldSignals() {
+  EnterCriticalSection(&Holding);
+}
+
+void ReleaseSignals() {
+  LeaveCriticalSection(&Holding);
 }

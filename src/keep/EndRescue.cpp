@@ -1,27 +1,22 @@
-#include "map/Rescue.h"
+#include "keep/EndRescue.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <climits>
 #include <cstring>
 
+#include "keep/RecoveryCopy.h"
+#include "keep/RescueCopy.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
-#include "map/Recovery.h"
 #include "os/FilePaths.h"
+#include "os/KeptFiles.h"
 #include "os/SafeWrite.h"
 #include "runtime/Process.h"
 
 namespace {
-constexpr int FreeNameTries = 1000;  // .rescue, .rescue.1 ... .rescue.999
-
-struct RescueState {
+struct EndRescueState {
   char MapPath[PATH_MAX];  // the map file whose copy it is ("" for the standard streams)
   char Name[PATH_MAX];     // the name the copy took, or tried last
   uint8_t Bytes[MapFileMaxSize];
-  SafeWrite Writer;
   // The copy tried last and its map file, so that an end right after a
   // load's rescue (a load that then failed) neither tries nor says it again.
   uint8_t TriedBytes[MapFileMaxSize];
@@ -37,77 +32,10 @@ struct RescueState {
   uint8_t KeptBytes[MapFileMaxSize];
   int KeptSize = 0;
 };
-RescueState Rescue = {};
+EndRescueState Rescue = {};
 
 void Say(const char* text) {
   WriteStandardError(text, std::strlen(text));
-}
-
-bool StartsWith(std::string_view text, std::string_view start) {
-  return text.substr(0, start.size()) == start;
-}
-
-bool AllDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
-// The standard input under one of its names (a map opened as
-// `vurnmap <(cat map.txt)` comes as /dev/fd/63): no folder to put a copy in.
-bool IsStandardStream(std::string_view name) {
-  if (name.empty() || name == "/dev/stdin") return true;
-  for (std::string_view folder : {"/dev/fd/", "/proc/self/fd/"})
-    if (StartsWith(name, folder) && AllDigits(name.substr(folder.size()))) return true;
-  return false;
-}
-
-// "<base>.rescue" for the first try, then "<base>.rescue.<n>".
-bool CandidateName(const char* base, int n, char (&out)[PATH_MAX]) {
-  std::size_t length = 0;
-  bool fits = AppendText(out, length, base) && AppendText(out, length, ".rescue");
-  if (n > 0) fits = fits && AppendText(out, length, ".") && AppendNumber(out, length, n);
-  return fits;
-}
-
-// The copy's mode, owner and attributes: the map file's, or the owner's
-// alone when there is no map file to take them from.
-SafeLook LookOfMap() {
-  SafeLook look;
-  look.Mode = 0600;
-  struct stat st;
-  if (Rescue.MapPath[0] && stat(Rescue.MapPath, &st) == 0 && S_ISREG(st.st_mode)) {
-    look.Mode = st.st_mode & 0666;
-    look.Uid = st.st_uid;
-    look.Gid = st.st_gid;
-    look.AttributesFrom = Rescue.MapPath;
-  }
-  return look;
-}
-
-// Writes the copy under the first free name; 0 or the errno.
-int WriteCopy(const char* base, const uint8_t* bytes, int size) {
-  if (!CandidateName(base, 0, Rescue.Name)) return ENAMETOOLONG;
-  SafeWrite& w = Rescue.Writer;
-  w = SafeWrite{};
-  int err = SafeWriteOpen(w, Rescue.Name, LookOfMap());
-  if (err == 0) err = SafeWriteBytes(w, bytes, size);
-  for (int n = 0; err == 0; ++n) {
-    if (n == FreeNameTries) {
-      err = EEXIST;
-      break;
-    }
-    if (!CandidateName(base, n, Rescue.Name)) {
-      err = ENAMETOOLONG;
-      break;
-    }
-    err = SafeWriteCommitNew(w, Rescue.Name);
-    if (err == 0) return 0;
-    if (err == EEXIST) err = 0;  // an earlier rescue: the next name
-  }
-  SafeWriteDrop(w);
-  return err;
 }
 
 // The map file whose copy it is, and the base of the copy's name.
@@ -124,14 +52,15 @@ bool KeptCopyIsOfThisMap() {
 // Writes the copy: over the run's quiet copy of the same map, else under
 // the first free name; 0 or the errno.
 int WriteCopyOnce(const char* base, int size) {
-  if (!KeptCopyIsOfThisMap()) return WriteCopy(base, Rescue.Bytes, size);
+  if (!KeptCopyIsOfThisMap())
+    return WriteRescueCopy(base, Rescue.MapPath, Rescue.Bytes, size, Rescue.Name);
   std::memcpy(Rescue.Name, Rescue.KeptName, sizeof Rescue.Name);
-  return WriteFileSafely(Rescue.Name, Rescue.Bytes, size, LookOfMap());
+  return WriteFileSafely(Rescue.Name, Rescue.Bytes, size, LookOfFile(Rescue.MapPath));
 }
 
 // Nothing is unsaved: the quiet copy has nothing to keep.
 void DropKeptCopy() {
-  if (Rescue.Kept) unlink(Rescue.KeptName);
+  if (Rescue.Kept) RemoveFile(Rescue.KeptName);
   Rescue.Kept = false;
 }
 
@@ -192,11 +121,9 @@ void KeepUnsavedEdits() {
   }
   // A folder that cannot take the copy (removed, read-only, full): the
   // state folder takes it instead; failing that, the recovery copy stays.
-  char failed[PATH_MAX];
-  std::memcpy(failed, Rescue.Name, sizeof failed);
   const char* kept = KeepRescueInStateFolder(base, Rescue.Bytes, size);
   Say("vurnmap: unsaved edits could not be kept in ");
-  Say(failed);
+  Say(Rescue.Name);
   Say(": ");
   Say(ReasonText(err));
   if (kept) {
@@ -215,24 +142,6 @@ void KeepUnsavedEditsAtEnd() {
   AtKeepPoint(KeepQuietly);
 }
 
-int KeepRescueCopy(const char* mapPath, const uint8_t* bytes, int size, char (&name)[PATH_MAX]) {
-  char saved[PATH_MAX];  // the end's own map, while another copy is written
-  std::memcpy(saved, Rescue.MapPath, sizeof saved);
-  std::size_t length = 0;
-  int err = AppendText(Rescue.MapPath, length, mapPath) ? WriteCopy(Rescue.MapPath, bytes, size)
-                                                        : ENAMETOOLONG;
-  std::memcpy(name, Rescue.Name, sizeof name);
-  std::memcpy(Rescue.MapPath, saved, sizeof saved);
-  return err;
-}
-
-void RescueBaseOf(std::string_view mapName, char (&base)[PATH_MAX]) {
-  std::size_t length = 0;
-  if (IsStandardStream(mapName)) {
-    AppendText(base, length, "stdin");
-    return;
-  }
-  std::size_t n = mapName.size() < SystemNameLimit ? mapName.size() : SystemNameLimit;
-  std::memcpy(base, mapName.data(), n);
-  base[n] = '\0';
+void ResetEndRescue() {
+  Rescue = {};
 }

@@ -22,6 +22,7 @@
 
 typedef uint32_t png_uint_32;
 typedef uint8_t png_byte;
+typedef png_byte* png_bytep;
 typedef const char* png_const_charp;
 struct png_color {
   png_byte red, green, blue;
@@ -33,11 +34,16 @@ typedef png_info_struct* png_infop;
 struct png_struct_def;
 typedef png_struct_def* png_structp;
 typedef void (*png_error_ptr)(png_structp, png_const_charp);
+typedef void (*png_rw_ptr)(png_structp, png_bytep, size_t);
+typedef void (*png_flush_ptr)(png_structp);
 
 struct png_struct_def {
   jmp_buf Jump;
   png_error_ptr OnError;
+  void* ErrorPtr = nullptr;
   FILE* File = nullptr;
+  png_rw_ptr Write = nullptr;  // else File
+  void* IoPtr = nullptr;
   png_uint_32 Width = 0, Height = 0, LimitWidth = 0x7fffffff, LimitHeight = 0x7fffffff;
   int Depth = 8, ColourType = 0;
   png_color Palette[256];
@@ -59,12 +65,36 @@ inline void VurnPngFail(png_structp png, const char* why) {
   png_longjmp(png, 1);
 }
 
-inline png_structp png_create_write_struct(const char*, void*, png_error_ptr onError,
+inline png_structp png_create_write_struct(const char*, void* errorPtr, png_error_ptr onError,
                                            png_error_ptr) {
   png_structp png = new (std::nothrow) png_struct_def;
-  if (png) png->OnError = onError;
+  if (png) {
+    png->OnError = onError;
+    png->ErrorPtr = errorPtr;
+  }
   return png;
 }
+
+inline void* png_get_error_ptr(png_structp png) {
+  return png->ErrorPtr;
+}
+
+inline void* png_get_io_ptr(png_structp png) {
+  return png->IoPtr;
+}
+
+inline void png_set_write_fn(png_structp png, void* io, png_rw_ptr write, png_flush_ptr) {
+  png->IoPtr = io;
+  png->Write = write;
+}
+
+[[noreturn]] inline void png_error(png_structp png, png_const_charp why) {
+  png->OnError(png, why);
+  longjmp(png->Jump, 1);
+}
+
+// The bytes to the writer's function, else its file.
+inline void VurnPngPut(png_structp png, const png_byte* data, size_t size);
 
 inline png_infop png_create_info_struct(png_structp) {
   return new (std::nothrow) png_info_struct{};
@@ -106,6 +136,14 @@ inline void png_set_PLTE(png_structp png, png_infop, const png_color* palette, i
   std::memcpy(png->Palette, palette, sizeof(png_color) * static_cast<size_t>(png->Colours));
 }
 
+inline void VurnPngPut(png_structp png, const png_byte* data, size_t size) {
+  if (png->Write) {
+    png->Write(png, const_cast<png_bytep>(data), size);
+  } else if (std::fwrite(data, 1, size, png->File) != size) {
+    VurnPngFail(png, "Write Error");
+  }
+}
+
 inline void VurnPngPut32(std::vector<png_byte>& out, png_uint_32 v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<png_byte>(v >> shift));
 }
@@ -119,13 +157,12 @@ inline void VurnPngChunk(png_structp png, const char* type, const png_byte* data
   uLong crc = crc32(0L, Z_NULL, 0);
   crc = crc32(crc, out.data() + 4, static_cast<uInt>(size + 4));
   VurnPngPut32(out, static_cast<png_uint_32>(crc));
-  if (std::fwrite(out.data(), 1, out.size(), png->File) != out.size())
-    VurnPngFail(png, "Write Error");
+  VurnPngPut(png, out.data(), out.size());
 }
 
 inline void png_write_info(png_structp png, png_infop) {
   static const png_byte Signature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
-  if (std::fwrite(Signature, 1, 8, png->File) != 8) VurnPngFail(png, "Write Error");
+  VurnPngPut(png, Signature, 8);
   std::vector<png_byte> header;
   VurnPngPut32(header, png->Width);
   VurnPngPut32(header, png->Height);

@@ -1,0 +1,36 @@
+// The counted wrappers of the POSIX calls of the file steps (os/FileCalls.h
+// says how a test makes one fail). The calls that undo a failed step
+// (dropping a new file, writing earlier bytes back) are made directly: when
+// they fail too, nothing is left to do. Safe in a signal handler.
+#pragma once
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include "os/FileCalls.h"
+
+int CallOpen(const char* path, int flags, mode_t mode = 0);
+ssize_t CallRead(int fd, void* buffer, size_t size);
+ssize_t CallWrite(int fd, const void* data, size_t size);
+ssize_t CallPread(int fd, void* buffer, size_t size, off_t offset);
+ssize_t CallPwrite(int fd, const void* data, size_t size, off_t offset);
+int CallFsync(int fd);
+int CallClose(int fd);
+int CallFstat(int fd, struct stat* st);
+int CallStat(const char* path, struct stat* st);
+int CallLstat(const char* path, struct stat* st);
+ssize_t CallReadlink(const char* path, char* buffer, size_t size);
+int CallAccess(const char* path, int how);
+int CallFchown(int fd, uid_t uid, gid_t gid);
+int CallFchmod(int fd, mode_t mode);
+int CallFtruncate(int fd, off_t length);
+int CallLinkat(const char* from, const char* to, int flags);
+int CallRename(const char* from, const char* to);
+// A rename that refuses (EEXIST) to replace a file of the new name.
+int CallRenameNoReplace(const char* from, const char* to);
+// The same, uncounted: each system's own way (Renames.cpp).
+int RenameNoReplace(const char* from, const char* to);
+ssize_t CallListxattr(const char* path, char* list, size_t size);
+ssize_t CallGetxattr(const char* path, const char* name, void* value, size_t size);
+int CallFsetxattr(int fd, const char* name, const void* value, size_t size);
+int CallFremovexattr(int fd, const char* name);
