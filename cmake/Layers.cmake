@@ -50,7 +50,7 @@ set(VURN_OS_posix
   posix/FileFacts.cpp
   posix/FileReading.cpp
   posix/FileSaving.cpp
-  posix/FileState.cpp
+  win32/FileState.cpp
   posix/FolderListing.cpp
   posix/Folders.cpp
   posix/KeptFiles.cpp
@@ -65,7 +65,6 @@ list(APPEND VURN_OS_posix posix/Renames.cpp FilePaths.cpp)
 list(APPEND VURN_OS_web FilePaths.cpp)
 # Windows (cmake/Windows.cmake): its own services and its own path rules.
 set(VURN_OS_win32
-  win32/Bridge.cpp
   win32/Calls.h
   win32/Entry.cpp
   win32/FileCalls.cpp
@@ -74,7 +73,7 @@ set(VURN_OS_win32
   win32/FilePaths.cpp
   win32/FileReading.cpp
   win32/FileSaving.cpp
-  posix/FileState.cpp
+  win32/FileState.cpp
   win32/FolderListing.cpp
   win32/Folders.cpp
   win32/KeptFiles.cpp
@@ -144,7 +143,11 @@ if(NOT WIN32)  # the twin's script waits as the tests' POSIX processes do
   target_include_directories(vurn_headless PUBLIC ${VURN_ROOT_backends})
 endif()
 
-add_library(vurn_plain OBJECT ${VURN_SOURCE_ROOT}/src/backends/plain/PlainBackend.cpp)
+if(WIN32)  # the tools' plain process on Windows
+  add_library(vurn_plain OBJECT ${VURN_SOURCE_ROOT}/src/backends/win32/Win32Plain.cpp)
+else()
+  add_library(vurn_plain OBJECT ${VURN_SOURCE_ROOT}/src/backends/plain/PlainBackend.cpp)
+endif()
 target_link_libraries(vurn_plain PUBLIC vurn_os)
 target_include_directories(vurn_plain PUBLIC ${VURN_ROOT_backends})
 

@@ -1,12 +1,11 @@
 # The Windows programs: vurnmap.exe on the system's own window
 # (backends/win32/), vurnmap-lint.exe and vurnmap-render.exe on the plain
 # process, all statically linked, with Unicode entry points (wmain) that
-# hand the program its arguments in UTF-8. Every source sees the POSIX
-# calls of os/win32/bridge/ first.
-set(VURN_BRIDGE ${PROJECT_SOURCE_DIR}/src/os/win32/bridge)
-add_compile_options(-include ${VURN_BRIDGE}/Bridge.h -D_FILE_OFFSET_BITS=64 -DUNICODE -D_UNICODE
+# hand the program its arguments in UTF-8. Every source sees the system's
+# length of names first (os/win32/Names.h).
+add_compile_options(-include ${PROJECT_SOURCE_DIR}/src/os/win32/Names.h -DUNICODE -D_UNICODE
                     -DWIN32_LEAN_AND_MEAN -DNOMINMAX -D_WIN32_WINNT=0x0A00)
-include_directories(${VURN_BRIDGE} ${PROJECT_SOURCE_DIR}/src/os/win32)
+include_directories(${PROJECT_SOURCE_DIR}/src/os/win32)
 add_link_options(-municode)
 
 set(VURN_SOURCE_ROOT ${PROJECT_SOURCE_DIR})

@@ -3,6 +3,7 @@
 // largest whole scale that fits, centred on black; the keys through the one
 // translation (Win32Keys.cpp), the pointer with its modifiers and double
 // clicks, the tones through waveOut (Win32Sound.cpp), and the process.
+#include <io.h>
 #include <windows.h>
 
 #include <cerrno>

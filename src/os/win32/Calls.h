@@ -1,39 +1,53 @@
 // SPDX-License-Identifier: MIT
 // The counted calls of the file steps on this system (os/FileCalls.h says
 // how a test makes one fail): descriptors of the C library over the
-// system's handles, names in UTF-8, files always in binary mode.
+// system's handles, names in UTF-8 turned to UTF-16, files always in binary
+// mode and never inherited. Each returns -1 (or an errno) with errno set.
 #pragma once
 #include <fcntl.h>
 #include <io.h>
-#include <sys/stat.h>
-#include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 
 #include "os/FileCalls.h"
+#include "os/SaveWay.h"
 
-int CallOpen(const char* path, int flags, mode_t mode = 0);
-ssize_t CallRead(int fd, void* buffer, size_t size);
-ssize_t CallWrite(int fd, const void* data, size_t size);
-ssize_t CallPread(int fd, void* buffer, size_t size, off_t offset);
-ssize_t CallPwrite(int fd, const void* data, size_t size, off_t offset);
+// What the system says of a file: its kind, its one permission, its names.
+struct FileLook {
+  FileKind Kind = FileKind::Other;
+  bool ReadOnly = false;
+  long Links = 1;
+  long long Size = 0;
+};
+
+int CallOpen(const char* path, int flags, int mode = 0);
+long CallRead(int fd, void* buffer, std::size_t size);
+long CallWrite(int fd, const void* data, std::size_t size);
+long CallPread(int fd, void* buffer, std::size_t size, long long offset);
+long CallPwrite(int fd, const void* data, std::size_t size, long long offset);
 int CallFsync(int fd);
 int CallClose(int fd);
-int CallFstat(int fd, struct stat* st);
-int CallStat(const char* path, struct stat* st);
-int CallLstat(const char* path, struct stat* st);
-ssize_t CallReadlink(const char* path, char* buffer, size_t size);
-int CallAccess(const char* path, int how);
-int CallFchown(int fd, uid_t uid, gid_t gid);
-int CallFchmod(int fd, mode_t mode);
-int CallFtruncate(int fd, off_t length);
-int CallLinkat(const char* from, const char* to, int flags);
-int CallRename(const char* from, const char* to);
-int CallRenameNoReplace(const char* from, const char* to);
-ssize_t CallListxattr(const char* path, char* list, size_t size);
-ssize_t CallGetxattr(const char* path, const char* name, void* value, size_t size);
-int CallFsetxattr(int fd, const char* name, const void* value, size_t size);
-int CallFremovexattr(int fd, const char* name);
+int CallFtruncate(int fd, long long length);
+// The file that `path` names (links followed) or that `fd` is.
+int CallLookAt(const char* path, FileLook& look);
+int CallLookAtOpen(int fd, FileLook& look);
 // 0 when the open file is a regular file on a disk, EINVAL when it is not,
 // else the errno of the look.
 int CallIsRegular(int fd);
+// Whether the file may be opened to read: 0 or the errno.
+int CallMayRead(const char* path);
+// The open file made read-only when `mode` gives no one the right to write.
+int CallSetMode(int fd, unsigned mode);
+// Over an existing file through ReplaceFileW (which keeps the replaced
+// file's attributes, ACL and streams), else a move written through.
+int CallRename(const char* from, const char* to);
+// A rename that refuses (EEXIST) to replace a file of the new name.
+int CallRenameNoReplace(const char* from, const char* to);
+
+// Uncounted, for the steps that undo a failed one: when they fail too,
+// nothing is left to do.
+long WriteAtDirect(int fd, const void* data, std::size_t size, long long offset);
+void FlushDirect(int fd);
+// The same look, uncounted, for the steps that undo or report.
+FileLook LookOfOpen(int fd, bool& known);

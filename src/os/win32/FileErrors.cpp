@@ -4,8 +4,11 @@
 // is the one the program has everywhere; the words are ReasonText's.
 #include "os/FileErrors.h"
 
+#include <windows.h>
+
 #include <cerrno>
 
+#include "Wide.h"
 #include "os/FilePaths.h"
 #include "runtime/RunError.h"
 
@@ -15,8 +18,11 @@ int FileErrorNumber(int err, const char* path) {
       if (!path) return 2;
       char dir[PATH_MAX];
       DirectoryOf(path, dir);
-      struct stat st;
-      return stat(dir, &st) == 0 && S_ISDIR(st.st_mode) ? 2 : 3;
+      static thread_local wchar_t wide[WideNameRoom];
+      if (!ToWideName(dir, wide)) return 3;
+      DWORD attributes = GetFileAttributesW(wide);
+      return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 2
+                                                                                              : 3;
     }
     case ENOTDIR:
     case ENAMETOOLONG:
@@ -28,9 +34,9 @@ int FileErrorNumber(int err, const char* path) {
     case EPERM:
     case EISDIR:
     case EBUSY:
+    case ETXTBSY:
       return 5;
     case ENOSPC:
-    case EDQUOT:
     case EFBIG:
       return 101;
     case EROFS:

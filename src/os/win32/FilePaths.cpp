@@ -141,6 +141,14 @@ const char* ReasonText(int err) {
       return "Invalid argument";
     case EXDEV:
       return "Invalid cross-device link";
+    case ETXTBSY:  // what a sharing violation becomes here
+      return "the file is open in another program";
+    case ELOOP:
+      return "Too many levels of symbolic links";
+    case ENOTEMPTY:
+      return "Directory not empty";
+    case EOPNOTSUPP:
+      return "Operation not supported";
     default:
       return "the system refused";
   }

@@ -6,6 +6,7 @@
 // ACL and streams, so there is nothing of them to copy.
 #include "os/SafeWrite.h"
 
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <cerrno>
@@ -30,15 +31,15 @@ bool TempName(const SafeWrite& w, int attempt, char (&out)[PATH_MAX]) {
   bool drive = dir[0] && dir[1] == ':' && dir[2] == '\0';  // "C:": no separator after it
   return AppendText(out, length, dir) && AppendText(out, length, drive ? "." : "/.") &&
          AppendText(out, length, BaseOf(w.Path), TempBaseLimit) && AppendText(out, length, ".") &&
-         AppendNumber(out, length, static_cast<long>(getpid())) && AppendText(out, length, "-") &&
-         AppendNumber(out, length, attempt);
+         AppendNumber(out, length, static_cast<long>(GetCurrentProcessId())) &&
+         AppendText(out, length, "-") && AppendNumber(out, length, attempt);
 }
 
 int OpenNew(SafeWrite& w) {
   for (int attempt = 0; attempt < NameTries; ++attempt) {
     char temp[PATH_MAX];
     if (!TempName(w, attempt, temp)) return ENAMETOOLONG;
-    w.Fd = CallOpen(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    w.Fd = CallOpen(temp, _O_WRONLY | _O_CREAT | _O_EXCL, _S_IREAD | _S_IWRITE);
     if (w.Fd >= 0) {
       std::memcpy(w.Temp, temp, sizeof temp);
       return 0;
@@ -51,7 +52,7 @@ int OpenNew(SafeWrite& w) {
 // A file of a new name gets what `look` says of being written: read-only
 // when it gives no one the right to write.
 int ApplyLook(SafeWrite& w, const SafeLook& look) {
-  return CallFchmod(w.Fd, look.Mode & 07777) == 0 ? 0 : errno;
+  return CallSetMode(w.Fd, look.Mode & 07777) == 0 ? 0 : errno;
 }
 
 int Flush(SafeWrite& w) {
@@ -90,7 +91,7 @@ int SafeWriteBytes(SafeWrite& w, const uint8_t* data, long size) {
   if (w.Fd < 0) return EBADF;
   long done = 0;
   while (done < size) {
-    ssize_t n = CallWrite(w.Fd, data + done, static_cast<std::size_t>(size - done));
+    long n = CallWrite(w.Fd, data + done, static_cast<std::size_t>(size - done));
     if (w.Between) w.Between();
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -127,7 +128,10 @@ int SafeWriteCommitNew(SafeWrite& w, const char* path) {
 
 void SafeWriteDrop(SafeWrite& w) {
   if (w.Fd >= 0) _close(w.Fd);
-  if (w.Temp[0]) unlink(w.Temp);
+  if (w.Temp[0]) {
+    static thread_local wchar_t wide[WideNameRoom];
+    if (ToWideName(w.Temp, wide)) DeleteFileW(wide);
+  }
   w.Fd = -1;
   Finished(w);
 }
@@ -148,11 +152,11 @@ int CopyAttributes(const char*, int) {
 namespace {
 // A device, or a file in a folder that takes no new file: written as it is.
 int WriteInPlace(const char* path, const uint8_t* data, long size, bool truncate) {
-  int fd = CallOpen(path, O_WRONLY | (truncate ? O_TRUNC : 0));
+  int fd = CallOpen(path, _O_WRONLY | (truncate ? _O_TRUNC : 0));
   if (fd < 0) return errno;
   long done = 0;
   while (done < size) {
-    ssize_t n = CallWrite(fd, data + done, static_cast<std::size_t>(size - done));
+    long n = CallWrite(fd, data + done, static_cast<std::size_t>(size - done));
     if (n <= 0) {
       int err = n < 0 ? errno : ENOSPC;
       _close(fd);

@@ -37,22 +37,19 @@ int WriteErrorOf(const char* target) {
 SaveFacts LookAtSaveTarget(const char* target) {
   SaveFacts f{};
   f.FolderTakesFiles = f.FolderKeepsName = f.OwnerKept = f.AttributesKept = true;
-  struct stat st;
-  if (CallStat(target, &st) != 0) {
+  f.Uid = f.Gid = -1;
+  FileLook look;
+  if (CallLookAt(target, look) != 0) {
     f.LookError = errno;
     return f;
   }
-  f.Kind = S_ISREG(st.st_mode)    ? FileKind::Regular
-           : S_ISDIR(st.st_mode)  ? FileKind::Folder
-           : S_ISCHR(st.st_mode)  ? FileKind::CharacterDevice
-           : S_ISFIFO(st.st_mode) ? FileKind::Fifo
-                                  : FileKind::Other;
-  f.Mode = st.st_mode & 07777;
-  f.Links = static_cast<nlink_t>(st.st_nlink);
-  f.Size = st.st_size;
-  if (S_ISREG(st.st_mode) && (st.st_mode & 0222)) {
+  f.Kind = look.Kind;
+  f.Mode = look.ReadOnly ? 0444 : 0666;
+  f.Links = look.Links;
+  f.Size = look.Size;
+  if (f.Kind == FileKind::Regular && !look.ReadOnly) {
     f.WriteError = WriteErrorOf(target);
-    f.ReadError = CallAccess(target, R_OK) == 0 ? 0 : errno;
+    f.ReadError = CallMayRead(target);
   }
   return f;
 }

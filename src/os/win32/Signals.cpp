@@ -5,6 +5,8 @@
 // ending the program after its end hooks.
 #include "os/Signals.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <csignal>
