@@ -235,10 +235,24 @@ int CallSetMode(int fd, unsigned mode) {
                                                                           : Failed(GetLastError());
 }
 
+// ReplaceFileW is given whole paths: Wine refuses relative ones
+// (ERROR_DIRECTORY), and the folder they name is the same either way.
+wchar_t* WholeWide(const char* path, int which) {
+  static thread_local wchar_t whole[2][WideNameRoom];
+  wchar_t* name = Wide(path, which);
+  if (!name) return nullptr;
+  DWORD n = GetFullPathNameW(name, WideNameRoom, whole[which], nullptr);
+  if (n == 0 || n >= WideNameRoom) {
+    Failed(n == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE);
+    return nullptr;
+  }
+  return whole[which];
+}
+
 int CallRename(const char* from, const char* to) {
   if (Fails()) return -1;
-  wchar_t* a = Wide(from, 0);
-  wchar_t* b = a ? Wide(to, 1) : nullptr;
+  wchar_t* a = WholeWide(from, 0);
+  wchar_t* b = a ? WholeWide(to, 1) : nullptr;
   if (!b) return -1;
   if (GetFileAttributesW(b) != INVALID_FILE_ATTRIBUTES) {
     if (ReplaceFileW(b, a, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS,

@@ -25,12 +25,17 @@ struct HoldingSetUp {
 };
 HoldingSetUp HoldingAtStart;
 
-// Ends the program from another thread (the console's handler): the
-// program's own thread is held still first, as a signal would hold it, so
-// that the hooks see no half-done step change under them.
-[[noreturn]] void EndFromOutside(int code) {
+// Holds the program's own thread still when the end comes from another
+// thread (the console's handler, a thread that crashed), as a signal would
+// hold it, so that the hooks see no half-done step change under them; a
+// step between HoldSignals and ReleaseSignals is finished first.
+void HoldMainThread() {
   EnterCriticalSection(&Holding);
   if (MainThread && GetThreadId(MainThread) != GetCurrentThreadId()) SuspendThread(MainThread);
+}
+
+[[noreturn]] void EndFromOutside(int code) {
+  HoldMainThread();
   RunEndHooks();
   ExitProcess(static_cast<UINT>(code));
 }
@@ -51,9 +56,16 @@ BOOL WINAPI ConsoleEvent(DWORD event) {
   }
 }
 
-LONG WINAPI Crashed(EXCEPTION_POINTERS*) {
+// A crash: the hooks, then the end with the fault's own code, as the system
+// would end it, but without the error report's dialog, which would wait
+// with the program's thread held.
+LONG WINAPI Crashed(EXCEPTION_POINTERS* fault) {
+  HoldMainThread();
   RunEndHooks();
-  return EXCEPTION_CONTINUE_SEARCH;  // the system ends the process with the fault's code
+  TerminateProcess(GetCurrentProcess(), fault && fault->ExceptionRecord
+                                            ? fault->ExceptionRecord->ExceptionCode
+                                            : EXCEPTION_ACCESS_VIOLATION);
+  return EXCEPTION_CONTINUE_SEARCH;
 }
 
 void Aborted(int) {
