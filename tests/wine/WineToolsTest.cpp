@@ -3,6 +3,9 @@
 // lines and pictures, pixel for pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+
 #include "support/PngFile.h"
 #include "wine/WineRun.h"
 
@@ -143,6 +146,54 @@ TEST(WineTools, TheProgramsNeedOnlyTheSystemsLibraries) {
          {"libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll", "zlib1.dll"})
       EXPECT_EQ(bytes.find(dll), std::string::npos) << p.Windows << " needs " << dll;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// What Windows users unpack: the three programs, the sample level where the
+// editor looks for it, and the texts with CR LF ends.
+TEST(WineZip, HoldsThePackagesFilesWithWindowsLineEnds) {
+  ChildEnd list = RunProgramFile(VURN_UNZIP, {"-Z1", VURN_WINDOWS_ZIP});
+  ASSERT_EQ(list.ExitCode, 0) << list.Stderr;
+  std::vector<std::string> names;
+  std::istringstream lines(list.Stdout);
+  for (std::string line; std::getline(lines, line);) names.push_back(line);
+  std::sort(names.begin(), names.end());
+  const std::string top = std::string(VURN_ZIP_TOP) + "/";
+  std::vector<std::string> want{top,
+                                top + "LICENSE.txt",
+                                top + "README.txt",
+                                top + "vurnmap-lint.exe",
+                                top + "vurnmap-render.exe",
+                                top + "vurnmap.exe",
+                                top + "vurnmap/",
+                                top + "vurnmap/map.txt"};
+  EXPECT_EQ(names, want);
+
+  ScratchDir dir;
+  ChildEnd unpack = RunProgramFile(VURN_UNZIP, {"-q", VURN_WINDOWS_ZIP, "-d", dir.Path});
+  ASSERT_EQ(unpack.ExitCode, 0) << unpack.Stderr;
+  std::string unpacked = dir.Path + "/" + top;
+  struct Text {
+    const char* Name;
+    const char* Source;
+  };
+  for (Text t : {Text{"README.txt", "data/windows/README.txt"}, Text{"LICENSE.txt", "LICENSE"}}) {
+    SCOPED_TRACE(t.Name);
+    std::string text = ReadFileBytes(unpacked + t.Name), source;
+    for (char c : ReadFileBytes(std::string(VURN_SOURCE_DIR) + "/" + t.Source)) {
+      if (c == '\n') source += '\r';
+      source += c;
+    }
+    EXPECT_FALSE(text.empty());
+    EXPECT_TRUE(text == source) << "the text with every line ended by CR LF";
+  }
+  EXPECT_EQ(ReadFileBytes(unpacked + "vurnmap/map.txt"),
+            ReadFileBytes(VURN_SOURCE_DIR "/examples/map.txt"));
+  for (const char* program : {"vurnmap.exe", "vurnmap-lint.exe", "vurnmap-render.exe"})
+    EXPECT_EQ(ReadFileBytes(unpacked + program), ReadFileBytes(Exe(program))) << program;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$wine" wineboot -i </dev/null >/dev/null 2>&1
 fi
-"$server" -w </dev/null >/dev/null 2>&1
+# A server an earlier run left (a test killed half way) goes first.
+"$server" -k </dev/null >/dev/null 2>&1 || true
 "$server" -p30 </dev/null >/dev/null 2>&1
 test -f "$WINEPREFIX/system.reg"
