@@ -17,6 +17,7 @@
 #include "backends/headless/Headless.h"
 #include "editor/Editor.h"
 #include "editor/MapView.h"
+#include "editor/PackView.h"
 #include "editor/Tools.h"
 #include "editor/Undo.h"
 #include "map/MapFile.h"
@@ -68,6 +69,64 @@ struct ScratchFolder {
     std::filesystem::remove_all(Path, ec);
   }
 };
+
+// ---- The level pack ----
+
+// A folder of 200 levels, each with a start, an exit and a row of blocks.
+struct PackFolder : ScratchFolder {
+  PackFolder() {
+    for (int n = 1; n <= 200; ++n) {
+      for (int y = 0; y < MapHeight; ++y)
+        for (int x = 0; x < MapWidth; ++x) Map[y][x] = y == 1 && x < n % 60 ? '#' : ' ';
+      Map[0][0] = 'S', Map[0][3] = 'X';
+      MinScore = 0;
+      char name[32];
+      std::snprintf(name, sizeof name, "/level%02d.txt", n);
+      MapFileName.Assign(Path + name);
+      WriteMapFile(0);
+    }
+  }
+};
+
+// Reading and checking 200 levels as the view's first look does, then
+// drawing its page; against one DrawScreen (bench/run-all).
+void BM_PackRead200AndDraw(benchmark::State& state) {
+  EnterGraphics();
+  PackFolder pack;
+  for (auto _ : state) {
+    ResetPackView();
+    LookAtPack(pack.Path);
+    DrawPackView(0);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PackRead200AndDraw)->Unit(benchmark::kMillisecond);
+
+// Each later look (a key in the view): the 200 files looked at, none read
+// again, and the page drawn.
+void BM_PackLook200AndDraw(benchmark::State& state) {
+  EnterGraphics();
+  PackFolder pack;
+  LookAtPack(pack.Path);
+  for (auto _ : state) {
+    LookAtPack(pack.Path);
+    DrawPackView(0);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PackLook200AndDraw);
+
+// The page alone, once the files are read.
+void BM_PackDraw(benchmark::State& state) {
+  EnterGraphics();
+  PackFolder pack;
+  LookAtPack(pack.Path);
+  for (auto _ : state) {
+    DrawPackView(0);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PackDraw);
 
 // ---- Drawing ----
 

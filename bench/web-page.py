@@ -3,21 +3,18 @@
 bench/run-all: the size of what a first visit fetches (each file once,
 gzip -9, the service worker's own fetches among them), the time from
 navigation to the first frame and to the banner's last character, the
-first frame after the module's fetch, and 400 keys typed ahead.
+first frame after the module's fetch, and 400 keys typed ahead; with
+README's figures of the page beside them, for bench/run-all to compare.
 
     bench/web-page.py SITE-FOLDER [WINDOW-BINARY]
 """
-import gzip
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'web'))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, '..', 'tests', 'web'))
 from browser import Browser, Server  # noqa: E402
-
-
-def gzip_size(path):
-    with open(path, 'rb') as f:
-        return len(gzip.compress(f.read(), 9))
+from page_figures import fetched_names, first_visit_kb, gzip_size, readme_figures  # noqa: E402
 
 
 def main():
@@ -32,10 +29,13 @@ def main():
         # The module fetched, compiled and its folder loaded behind the cover.
         browser.wait_for('vurnTest.ready')
         browser.wait_for('navigator.serviceWorker.ready.then(() => true)')
-        fetched = sorted({p.lstrip('/') or 'index.html' for p in server.requested})
+        fetched = fetched_names(server.requested)
         print('web.first_visit_files=%s' % ','.join(fetched))
-        print('web.gzip_kb=%.1f' % (sum(gzip_size(os.path.join(page_dir, n)) for n in fetched
-                                        if os.path.isfile(os.path.join(page_dir, n))) / 1024))
+        print('web.gzip_kb=%.1f' % first_visit_kb(page_dir, fetched))
+        readme = readme_figures(os.path.join(HERE, '..', 'README.md'))
+        for name, value in readme.items():
+            if value is not None:
+                print('web.readme_%s=%s' % (name, value))
         browser.start()
         browser.wait_for('vurnTest.tones.length >= 37')
         timing = browser.evaluate(

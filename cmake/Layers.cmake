@@ -19,6 +19,7 @@ endforeach()
 
 # The stop, the number rule, the I/O error number and the end hooks.
 add_library(vurn_runtime STATIC
+  ${VURN_SOURCE_ROOT}/src/runtime/NameText.cpp
   ${VURN_SOURCE_ROOT}/src/runtime/NumberRule.cpp
   ${VURN_SOURCE_ROOT}/src/runtime/Process.cpp
   ${VURN_SOURCE_ROOT}/src/runtime/RunError.cpp)
@@ -58,9 +59,11 @@ set(VURN_OS_posix
   posix/SafeWrite.cpp
   posix/SaveWay.cpp
   posix/Signals.cpp
+  posix/Trash.cpp
   posix/WholeFileRead.cpp
   posix/WorkFolder.cpp)
-set(VURN_OS_web ${VURN_OS_posix} web/Missing.cpp web/Renames.cpp)
+set(VURN_OS_web ${VURN_OS_posix} web/Missing.cpp web/Renames.cpp web/Trash.cpp web/Formats.cpp)
+list(REMOVE_ITEM VURN_OS_web posix/Trash.cpp)
 list(APPEND VURN_OS_posix posix/Renames.cpp FilePaths.cpp)
 list(APPEND VURN_OS_web FilePaths.cpp)
 # Windows (cmake/Windows.cmake): its own services and its own path rules.
@@ -80,6 +83,7 @@ set(VURN_OS_win32
   win32/Processes.cpp
   win32/SafeWrite.cpp
   win32/SaveWay.cpp
+  win32/Trash.cpp
   win32/Signals.cpp
   win32/WholeFileRead.cpp
   win32/Wide.cpp
@@ -99,7 +103,9 @@ target_link_libraries(vurn_os PUBLIC vurn_pc)
 add_library(vurn_map STATIC
   ${VURN_SOURCE_ROOT}/src/map/MapDecode.cpp
   ${VURN_SOURCE_ROOT}/src/map/MapFile.cpp
-  ${VURN_SOURCE_ROOT}/src/map/MapModel.cpp)
+  ${VURN_SOURCE_ROOT}/src/map/MapLint.cpp
+  ${VURN_SOURCE_ROOT}/src/map/MapModel.cpp
+  ${VURN_SOURCE_ROOT}/src/map/Pack.cpp)
 target_include_directories(vurn_map PUBLIC ${VURN_ROOT_map})
 target_link_libraries(vurn_map PUBLIC vurn_os)
 
@@ -126,6 +132,7 @@ add_library(vurn_editor STATIC
   ${VURN_SOURCE_ROOT}/src/editor/Editor.cpp
   ${VURN_SOURCE_ROOT}/src/editor/LevelFolder.cpp
   ${VURN_SOURCE_ROOT}/src/editor/MapView.cpp
+  ${VURN_SOURCE_ROOT}/src/editor/PackView.cpp
   ${VURN_SOURCE_ROOT}/src/editor/PointerPaint.cpp
   ${VURN_SOURCE_ROOT}/src/editor/Tools.cpp
   ${VURN_SOURCE_ROOT}/src/editor/Undo.cpp)

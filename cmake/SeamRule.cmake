@@ -2,9 +2,7 @@
 # own outside src/os/ (cmake/SeamCheck.cmake), run again whenever a source
 # changes.
 # Files still being moved behind the seam; each comes off once it is clean.
-set(VURN_SEAM_PENDING
-  src/editor/LevelFolder.cpp
-  src/editor/main.cpp)
+set(VURN_SEAM_PENDING "")
 file(GLOB_RECURSE VURN_SEAM_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.h
      ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/tools/*.h ${CMAKE_SOURCE_DIR}/tools/*.cpp)
 add_custom_command(

@@ -32,10 +32,9 @@ target_compile_definitions(vurnmap PRIVATE VURN_VERSION="${PROJECT_VERSION}"
 
 add_library(vurn_tool_files STATIC tools/common/ToolFiles.cpp)
 target_include_directories(vurn_tool_files PUBLIC ${PROJECT_SOURCE_DIR}/tools)
-target_link_libraries(vurn_tool_files PUBLIC vurn_os)
-add_library(vurn_lint STATIC tools/lint/MapLint.cpp)
-target_include_directories(vurn_lint PUBLIC ${PROJECT_SOURCE_DIR}/tools)
-target_link_libraries(vurn_lint PUBLIC vurn_map vurn_tool_files)
+target_link_libraries(vurn_tool_files PUBLIC vurn_map)
+add_library(vurn_lint INTERFACE)
+target_link_libraries(vurn_lint INTERFACE vurn_map vurn_tool_files)
 add_executable(vurnmap-lint tools/lint/LintMain.cpp)
 target_link_libraries(vurnmap-lint PRIVATE vurn_lint vurn_plain vurn_tool_files vurn_console_entry)
 target_compile_definitions(vurnmap-lint PRIVATE VURN_VERSION="${PROJECT_VERSION}"

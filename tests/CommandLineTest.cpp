@@ -40,10 +40,10 @@ TEST(CommandLine, HelpShowsUsageAndKeysAndEndsWith0) {
     ChildEnd run = RunProgramWith({option});
     EXPECT_EQ(run.ExitCode, 0) << option;
     EXPECT_EQ(run.Stderr, "") << option;
-    EXPECT_EQ(run.Stdout.rfind("Usage: vurnmap [OPTION]... [FILE]\n", 0), 0u) << run.Stdout;
+    EXPECT_EQ(run.Stdout.rfind("Usage: vurnmap [OPTION]... [FILE|FOLDER]\n", 0), 0u) << run.Stdout;
     for (const char* part :
          {"--scale N", "--fullscreen", "--new", "--desktop", "~/.local/share/vurnmap", "--version",
-          "Alt+Enter, F11", "PgDn quits", "vurnmap(1)"})
+          "Alt+Enter, F11", "PgDn quits", "vurnmap(1)", "Alt+Up", "Alt+Left/Right", "pack.txt"})
       EXPECT_NE(run.Stdout.find(part), std::string::npos) << option << " lacks " << part;
   }
 }
@@ -342,6 +342,23 @@ TEST_P(ProgramOptions, TheManualPageSaysWhereBugsGoAndWhoHoldsTheCopyright) {
             std::string::npos);
 }
 
+// Each program takes a folder for its levels: its usage line and its
+// manual page's synopsis name the operand, and both say that pack.txt
+// orders the folder.
+TEST_P(ProgramOptions, AFolderIsInTheUsageAndTheSynopsisAndPackTxtInBoth) {
+  const Program& p = GetParam();
+  if (p.Path.empty()) GTEST_SKIP() << p.Name << " is not built here";
+  ChildEnd help = RunProgramWith({"--help"}, {}, p.Path);
+  ASSERT_EQ(help.ExitCode, 0);
+  std::string usage = help.Stdout.substr(0, help.Stdout.find('\n'));
+  EXPECT_NE(usage.find("FOLDER"), std::string::npos) << usage;
+  EXPECT_NE(help.Stdout.find("pack.txt"), std::string::npos) << help.Stdout;
+  std::string page = ManualPage(p.Name);
+  EXPECT_NE(ManualSection(page, "SYNOPSIS").find("FOLDER"), std::string::npos)
+      << ManualSection(page, "SYNOPSIS");
+  EXPECT_NE(page.find(".B pack.txt"), std::string::npos) << "the manual page of " << p.Name;
+}
+
 TEST_P(ProgramOptions, AUsageErrorIsOneLineOnStandardErrorAndExitCode2) {
   const Program& p = GetParam();
   if (p.Path.empty()) GTEST_SKIP() << p.Name << " is not built here";
@@ -378,3 +395,11 @@ TEST(CommandLine, TheHelpParserFindsShortAndLongFormsAndValues) {
 }
 
 }  // namespace
+
+TEST(CommandLine, NewTakesAFileNotAFolder) {
+  ScratchDir dir;
+  std::filesystem::create_directory("pack");
+  ChildEnd run = RunProgramWith({"--new", "pack"});
+  EXPECT_EQ(run.ExitCode, 2);
+  EXPECT_EQ(run.Stderr, "vurnmap: --new needs a file name, not a folder; try 'vurnmap --help'\n");
+}

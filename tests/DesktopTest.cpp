@@ -76,14 +76,16 @@ TEST_F(DesktopTest, ANewMapSavesUnderItsNameAndMakesNoFileOfItsOwn) {
 }
 
 TEST_F(DesktopTest, ANewMapLeftUnsavedIsKeptBesideItsName) {
-  HeadlessType("\rq");
+  HeadlessType("\r2 q");
   ChildEnd end = RunChild([] {
     OpenPlatform();
     _exit(RunFrom("new.txt", MapStart::NewMap) & 0xFF);
   });
   EXPECT_EQ(end.ExitCode, 0);
   EXPECT_EQ(end.Stderr, "vurnmap: unsaved edits kept in new.txt.rescue\n");
-  EXPECT_EQ(ReadFileBytes("new.txt.rescue"), MapFileText(0, 0, {}));
+  std::vector<std::string> rows(21);
+  rows[20] = std::string(31, ' ') + '#';
+  EXPECT_EQ(ReadFileBytes("new.txt.rescue"), MapFileText(0, 0, rows));
   EXPECT_FALSE(std::filesystem::exists("new.txt"));
 }
 

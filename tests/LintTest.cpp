@@ -16,7 +16,7 @@
 #include <regex>
 #include <sstream>
 
-#include "lint/MapLint.h"
+#include "map/MapLint.h"
 #include "support/ChildEnd.h"
 #include "support/TestSupport.h"
 
@@ -972,4 +972,32 @@ TEST(LintProgram, TwoDashesEndTheOptions) {
   EXPECT_EQ(r.Stdout.rfind("--json:1:5: warning: ", 0), 0u) << r.Stdout;
 }
 
+}  // namespace
+
+namespace {
+TEST(LintProgram, AFolderFollowsItsPackFileAndNumbersByValue) {
+  ScratchDir dir;
+  std::filesystem::create_directories("levels");
+  for (const char* name : {"level10.txt", "level9.txt", "b.txt", "a.txt"})
+    WriteFileBytes(std::string("levels/") + name, Base());
+  struct Case {
+    std::string PackFile, Order;
+  } cases[] = {
+      {"", "a b level9 level10"},
+      {"level10.txt\r\nmissing.txt\nb.txt\n", "level10 b a level9"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove("levels/pack.txt");
+    if (!c.PackFile.empty()) WriteFileBytes("levels/pack.txt", c.PackFile);
+    ChildEnd r = RunLint({"--json", "levels"});
+    std::string order;
+    for (size_t at = 0; (at = r.Stdout.find("\"file\": \"levels/", at)) != std::string::npos;) {
+      at += 16;
+      if (!order.empty()) order += ' ';
+      order += r.Stdout.substr(at, r.Stdout.find(".txt", at) - at);
+    }
+    EXPECT_EQ(order, c.Order) << r.Stdout;
+    EXPECT_NE(r.Stdout.find("\"files\": 4,"), std::string::npos) << "pack.txt is no level";
+  }
+}
 }  // namespace

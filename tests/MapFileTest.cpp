@@ -319,6 +319,20 @@ const FailureCase FailureCases[] = {
     {"load a directory", [] { mkdir("adir", 0755); }, [] { LoadName("adir"); }, "005", AtMapRead},
     {"load bad first number", [] { WriteFileBytes("bad.txt", "12x 0\r\n"); },
      [] { LoadName("bad.txt"); }, "106", AtMapNumber},
+    // No map is larger than a megabyte: an endless device or a file of
+    // blanks stops instead of being read to its end.
+    {"load dev zero", [] {},
+     [] {
+       alarm(60);  // the longest it may take before it counts as hanging
+       LoadName("/dev/zero");
+     },
+     "162", AtMapRead},
+    {"load a megabyte of blanks before the first number",
+     [] { WriteFileBytes("blank.txt", std::string((1 << 20) + 1, ' ')); },
+     [] { LoadName("blank.txt"); }, "162", AtMapRead},
+    {"load a first line without CR longer than a megabyte",
+     [] { WriteFileBytes("long.txt", "1 " + std::string(1 << 20, 'x')); },
+     [] { LoadName("long.txt"); }, "162", AtMapRead},
     {"load too many open files", [] { WriteFileBytes("map.txt", MapFileText(0, 0, {})); },
      [] {
        struct rlimit lim = {8, 8};
@@ -377,6 +391,23 @@ TEST_P(FailureTest, StopsWithItsNumberAndHarmsNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailureTest, testing::ValuesIn(FailureCases),
                          [](const auto& info) { return TestCaseName(info.param.Name); });
+
+// What is read before the grid may take up to a megabyte; a map behind it
+// loads as ever, and the stop names its cause.
+TEST_F(MapFileTest, AMapFileLargerThanAnyMapStopsWithItsCause) {
+  std::string blanks((1 << 20) - 3000, '\n');
+  WriteFileBytes("late.txt", blanks + MapFileText(9, 2, {"  S"}));
+  SetName("late.txt");
+  LoadMap();
+  EXPECT_EQ(MinScore, 9);
+  EXPECT_EQ(CursorX, 2);
+  ChildEnd r = RunChild([] {
+    alarm(60);  // the longest it may take before it counts as hanging
+    LoadName("/dev/zero");
+  });
+  ExpectRunError(r, "162", AtMapRead);
+  EXPECT_EQ(r.Stderr, "vurnmap: /dev/zero: larger than 1 MiB, so no map file\n");
+}
 
 TEST_F(MapFileTest, ADeviceWithoutADriverIsADriveNotReady) {
   // Major 240 is left to local use and has no driver here: ENXIO.

@@ -92,6 +92,33 @@ TEST_F(MouseTest, EveryPixelOfACellTakesThatCell) {
   EXPECT_EQ(CellsOf('#'), (std::set<Cell>{{35, 22}, {63, 39}, {0, 1}, {10, 5}}));
 }
 
+// The wheel pages the pack view only: in the map view its turns are no
+// input, even in the middle of a drag, whose path still starts at the press.
+TEST_F(MouseTest, TheWheelIsNoInputInTheMapView) {
+  auto drag = [&](bool wheel) {
+    ResetProgram();
+    HeadlessType("\r2");
+    Press(Mid(20), Mid(20));
+    if (wheel) {
+      HeadlessPointer(InputKind::WheelDown, Mid(50), Mid(35));
+      HeadlessPointer(InputKind::WheelUp, Mid(2), Mid(30));
+    }
+    Move(Mid(30), Mid(20));
+    Release(Mid(30), Mid(20));
+    if (wheel) HeadlessPointer(InputKind::WheelDown, Mid(40), Mid(10));
+    Run();
+    std::set<Cell> painted = CellsOf('#');
+    return std::make_pair(painted, Screen());
+  };
+  auto [plainCells, plainPicture] = drag(false);
+  auto [wheelCells, wheelPicture] = drag(true);
+  std::set<Cell> expected = {{10, 5}};
+  for (int x = 20; x <= 30; ++x) expected.insert({x, 20});
+  EXPECT_EQ(plainCells, expected);
+  EXPECT_EQ(wheelCells, expected);
+  EXPECT_TRUE(wheelPicture == plainPicture);
+}
+
 // A drag: a press, moves with the button held, a release; the cells painted
 // are exactly those the straight paths between the positions cross.
 struct DragCase {

@@ -7,12 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
 #include "backends/headless/Headless.h"
 #include "editor/Editor.h"
 #include "keep/Keeping.h"
+#include "keep/RecoveryFormat.h"
 #include "map/MapModel.h"
 #include "support/ChildEnd.h"
 #include "support/TestSupport.h"
@@ -438,5 +441,66 @@ TEST_F(RecoveryTest, EditsASecondOldSurviveSigkill) {
   EXPECT_EQ(ReadFileBytes("map.txt.rescue"), PaintedMap(100));
   EXPECT_EQ(ReadFileBytes("map.txt"), MapText);
   EXPECT_TRUE(Names(Folder).empty());
+}
+
+// The process line as a copy's reader takes it: the run's number, its start
+// and its boot, a "-" for an unknown boot, anything else no copy.
+struct ProcessLineCase {
+  const char* Line;
+  bool Read;
+  long Pid;
+  unsigned long long Start;
+  const char* Boot;
+};
+const ProcessLineCase ProcessLines[] = {
+    {"process 42 1234567890123 a1b2-c3", true, 42, 1234567890123ULL, "a1b2-c3"},
+    {"process 42 7 -", true, 42, 7, ""},
+    {"process  42\t7  boot", true, 42, 7, "boot"},
+    {"process 42 7 boot trailing", true, 42, 7, "boot"},
+    {"process 42 7", false, 0, 0, ""},
+    {"process 42 7 ", false, 0, 0, ""},
+    {"process x 7 boot", false, 0, 0, ""},
+    {"process 42 y boot", false, 0, 0, ""},
+    {"process 18446744073709551615 7 boot", true, LONG_MAX, 7, "boot"},
+    {"process 42 7 "
+     "0123456789012345678901234567890123456789012345678901234567890123456789",
+     true, 42, 7, "012345678901234567890123456789012345678901234567890123456789012"},
+};
+
+TEST(RecoveryFormat, ReadsTheProcessLineOfACopy) {
+  for (const ProcessLineCase& c : ProcessLines) {
+    std::string copy =
+        std::string("VURN map maker recovery copy\n") + c.Line + "\nrescue /levels/map.txt\n\nmap";
+    RecoveryCopyRead read;
+    bool ok = ParseRecoveryCopy(reinterpret_cast<const uint8_t*>(copy.data()),
+                                static_cast<long>(copy.size()), read);
+    EXPECT_EQ(ok, c.Read) << c.Line;
+    if (!ok || !c.Read) continue;
+    EXPECT_EQ(read.Run.Pid, c.Pid) << c.Line;
+    EXPECT_EQ(read.Run.Start, c.Start) << c.Line;
+    EXPECT_STREQ(read.Run.Boot, c.Boot) << c.Line;
+    EXPECT_STREQ(read.Rescue, "/levels/map.txt") << c.Line;
+    EXPECT_EQ(read.MapSize, 3) << c.Line;
+  }
+}
+
+// A copy the program writes reads back as it was.
+TEST(RecoveryFormat, AHeadReadsBackAsWritten) {
+  RunIdentity run;
+  run.Pid = 31337;
+  run.Start = 987654321;
+  std::strcpy(run.Boot, "f00d");
+  char head[512];
+  std::size_t n = FormatRecoveryHead(run, "/levels/a%b.txt", head, sizeof head);
+  std::string copy(head, n);
+  copy += "bytes";
+  RecoveryCopyRead read;
+  ASSERT_TRUE(ParseRecoveryCopy(reinterpret_cast<const uint8_t*>(copy.data()),
+                                static_cast<long>(copy.size()), read));
+  EXPECT_EQ(read.Run.Pid, 31337);
+  EXPECT_EQ(read.Run.Start, 987654321ULL);
+  EXPECT_STREQ(read.Run.Boot, "f00d");
+  EXPECT_STREQ(read.Rescue, "/levels/a%b.txt");
+  EXPECT_EQ(read.MapSize, 5);
 }
 }  // namespace

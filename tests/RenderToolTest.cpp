@@ -692,7 +692,7 @@ TEST(RenderProgram, OptionsInEitherFormAndTwoDashesEndThem) {
 TEST(RenderProgram, HelpAndVersion) {
   ChildEnd help = Render({"--help"});
   EXPECT_EQ(help.ExitCode, 0);
-  EXPECT_EQ(help.Stdout.rfind("Usage: vurnmap-render [OPTION]... MAP...\n", 0), 0u);
+  EXPECT_EQ(help.Stdout.rfind("Usage: vurnmap-render [OPTION]... MAP|FOLDER...\n", 0), 0u);
   EXPECT_EQ(Render({"-h"}).Stdout, help.Stdout);
   ChildEnd version = Render({"--version"});
   EXPECT_EQ(version.ExitCode, 0);
@@ -700,4 +700,36 @@ TEST(RenderProgram, HelpAndVersion) {
   EXPECT_EQ(Render({"-V"}).Stdout, version.Stdout);
 }
 
+}  // namespace
+
+namespace {
+TEST(RenderSheet, AFolderGivesItsLevelsInThePacksOrder) {
+  ScratchDir dir;
+  std::filesystem::create_directory("pack");
+  WriteFileBytes("pack/a.txt", SampleMap());
+  WriteFileBytes("pack/b.txt", MapFileText(0, 0, {"#S X"}));
+  WriteFileBytes("pack/c.txt", MapFileText(5, 0, {"", "..**123"}));
+  WriteFileBytes("pack/level10.txt", MapFileText(1, 0, {"$$"}));
+  WriteFileBytes("pack/level9.txt", MapFileText(2, 0, {"%%"}));
+  WriteFileBytes("pack/notes.md", "no level");
+  struct Case {
+    std::string PackFile;
+    std::vector<std::string> Order;
+  } cases[] = {
+      {"", {"a.txt", "b.txt", "c.txt", "level9.txt", "level10.txt"}},
+      {"c.txt\r\nlevel10.txt\nb.txt\n", {"c.txt", "level10.txt", "b.txt", "a.txt", "level9.txt"}},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove("pack/pack.txt");
+    if (!c.PackFile.empty()) WriteFileBytes("pack/pack.txt", c.PackFile);
+    ChildEnd folder = Render({"--sheet", "folder.png", "pack"});
+    ASSERT_EQ(folder.ExitCode, 0) << folder.Stderr;
+    std::vector<std::string> args = {"--sheet", "listed.png"};
+    for (const std::string& name : c.Order) args.push_back("pack/" + name);
+    ASSERT_EQ(Render(args).ExitCode, 0);
+    EXPECT_EQ(ReadFileBytes("folder.png"), ReadFileBytes("listed.png")) << c.PackFile;
+  }
+  ChildEnd missing = Render({"--sheet", "none.png", "pack", "nowhere/"});
+  EXPECT_EQ(missing.ExitCode, 1);
+}
 }  // namespace

@@ -72,8 +72,9 @@ env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME="$tmp/levels" "$bin/vurnmap" --d
 cmp -s "$tmp/levels/vurnmap/map.txt" "$source/examples/map.txt" ||
   fail "vurnmap --desktop did not give the packaged sample to the level folder"
 
-# lintian's own complaint about running as root is not about the package.
-lintian --fail-on error,warning "$deb" >"$tmp/lintian" 2>&1 || fail "lintian: $(cat "$tmp/lintian")"
+# lintian's own complaint about running as root is not about the package; its
+# scratch files go to the test's folder (it leaves some behind).
+TMPDIR="$tmp" lintian --fail-on error,warning "$deb" >"$tmp/lintian" 2>&1 || fail "lintian: $(cat "$tmp/lintian")"
 tags=$(grep -v '^running with root privileges is not recommended!$' "$tmp/lintian" || true)
 [ -z "$tags" ] || fail "lintian: $tags"
 echo "the package of $(printf '%s\n' "$expected" | wc -l) files runs from a scratch root"

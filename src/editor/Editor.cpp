@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "editor/MapView.h"
+#include "editor/PackView.h"
 #include "editor/PointerPaint.h"
 #include "editor/Tools.h"
 #include "editor/Undo.h"
@@ -173,6 +174,17 @@ void TakeKeyCode(uint8_t code, bool& QuitRequested, bool& ContinuousPaint) {
       DrawScreen();
       ClearUndo();
       break;
+    case PackViewCode:
+      EndDrag();
+      EndStroke();
+      if (PackViewFromEditor()) QuitRequested = true;
+      break;
+    case PreviousLevelCode:
+    case NextLevelCode:
+      EndDrag();
+      EndStroke();
+      StepLevel(code == NextLevelCode ? 1 : -1);
+      break;
     case UndoCode:
     case RedoCode:
       // The stroke going on ends first, as "x" would end continuous
@@ -223,6 +235,8 @@ void EditLoop() {
     // NextInput waits for the key (or pointer event) itself; nothing happens
     // between codes, so this is the same as polling KeyAvailable first.
     InputEvent input = NextInput();
+    // The wheel pages the pack view only; here it is no input at all.
+    if (input.Kind == InputKind::WheelUp || input.Kind == InputKind::WheelDown) continue;
     if (input.Kind == InputKind::Key) {
       // A key takes a shape's preview away first; Esc does only that.
       if (Previewing()) EndDrag();
@@ -239,6 +253,7 @@ void EditLoop() {
 void ResetProgram() {
   // runtime
   ResetEndHooks();
+  ResetEndLines();
   ResetStopCause();
   IoError = 0;
   // platform
@@ -256,6 +271,7 @@ void ResetProgram() {
   SetUndoStepLimit(UndoStepLimit);  // and no history
   ResetPointer();
   ResetTools();
+  ResetPackView();
   Loop = {};
 }
 
@@ -279,6 +295,23 @@ void ProgramMain(std::string_view mapFile, MapStart start) {
   TypeLine(CreditLine);
   ReadLineDrop();
   ShowMapTitle();
+  int16_t driver = VgaDriver, mode = VgaHiMode;
+  if (start == MapStart::Pack) {
+    // The folder's levels first; the editor starts on the one opened.
+    InitGraph(driver, mode, "");
+    std::string opened;
+    if (RunPackView(std::string(mapFile), "", false, opened) == PackEnd::Quit) {
+      CloseGraph();
+      EndProgram(0);
+    }
+    NameMapFile(opened, true);
+    LoadMap();
+    ShowMapTitle();
+    DrawScreen();
+    EditLoop();
+    CloseGraph();
+    EndProgram(0);
+  }
   if (start == MapStart::NewMap) {
     // The folder a new map's file goes in is looked at now, where a load
     // would fail, and not first at the save: no work is done that the save
@@ -290,7 +323,6 @@ void ProgramMain(std::string_view mapFile, MapStart start) {
     LoadMap();
   }
   ShowMapTitle();
-  int16_t driver = VgaDriver, mode = VgaHiMode;
   InitGraph(driver, mode, "");
   DrawScreen();
   EditLoop();

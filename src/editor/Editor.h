@@ -9,12 +9,14 @@
 constexpr int16_t LoopStartColumn = 31;
 constexpr int16_t LoopStartRow = 20;
 
-// How the first map comes: loaded from its file, or a new, empty one that
-// the first save puts in the file.
-enum class MapStart { LoadFile, NewMap };
+// How the first map comes: loaded from its file, a new, empty one that the
+// first save puts in the file, or the level of the folder `mapFile` that
+// its pack view opens.
+enum class MapStart { LoadFile, NewMap, Pack };
 
 // Banner, wait for Enter, first load of `mapFile` (any path the system
-// takes), graphics, the key loop, exit code 0.
+// takes), graphics, the key loop, exit code 0. For a pack, graphics and the
+// pack view come before the first load.
 [[noreturn]] void ProgramMain(std::string_view mapFile = "map.txt",
                               MapStart start = MapStart::LoadFile);
 void EditLoop();

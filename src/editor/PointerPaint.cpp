@@ -280,6 +280,9 @@ void TakePointer(const InputEvent& event, bool& ContinuousPaint) {
       break;
     case InputKind::Key:
       break;
+    case InputKind::WheelUp:
+    case InputKind::WheelDown:
+      return;  // no paint, and a drag's path goes on from where it was
   }
   if (event.Kind != InputKind::RightPress) {
     Drag.LastX = event.X;

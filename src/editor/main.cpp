@@ -6,10 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor/Editor.h"
 #include "editor/LevelFolder.h"
+#include "map/Pack.h"
+#include "os/FileFacts.h"
 #include "os/FilePaths.h"
 #include "os/Folders.h"
 #include "os/WorkFolder.h"
@@ -23,9 +27,10 @@ constexpr std::size_t NameLimit = PATH_MAX - 1;  // the longest path the system 
 constexpr int UsageError = 2;
 
 const char Usage[] =
-    "Usage: vurnmap [OPTION]... [FILE]\n"
+    "Usage: vurnmap [OPTION]... [FILE|FOLDER]\n"
     "Edit a level map of the VURN labyrinth game: FILE, or map.txt in the\n"
-    "current folder. The title waits for Enter, then the map shows.\n"
+    "current folder. The title waits for Enter, then the map shows; for a\n"
+    "FOLDER, the pack view of its levels (its .txt files) shows first.\n"
     "\n"
     "Options:\n"
     "  -s, --scale N     open the window at N times 640 x 480 (1 to 16; by\n"
@@ -36,10 +41,11 @@ const char Usage[] =
     "      --desktop     as started from the desktop menu: work in FILE's own\n"
     "                    folder, or without FILE in the level folder\n"
     "                    $XDG_DATA_HOME/vurnmap (by default ~/.local/share/vurnmap),\n"
-    "                    which gets the sample level as map.txt; an empty name\n"
-    "                    at \"Where to save?\" keeps the file's name; a failure\n"
-    "                    shows its message in the window and waits for a key\n"
-    "                    before the program ends\n"
+    "                    which gets the sample level as map.txt, and start in\n"
+    "                    the pack view when it holds more than one level; an\n"
+    "                    empty name at \"Where to save?\" keeps the file's name;\n"
+    "                    a failure shows its message in the window and waits\n"
+    "                    for a key before the program ends\n"
     "  -h, --help        show this help and end\n"
     "  -V, --version     show the version and end\n"
     "\n"
@@ -49,9 +55,18 @@ const char Usage[] =
     "  s               save (asks a name)   o, O           open another file\n"
     "  r               reload the file      q, Q           quit (no question asked)\n"
     "  Ctrl+Z, Ctrl+Y  undo / redo          Alt+Enter, F11 fullscreen on / off\n"
+    "  Alt+Up          the pack view        Alt+Left/Right previous / next level\n"
     "  left mouse      paint, or drag       right mouse    pick the cell's brush\n"
     "Keys act by their PC codes: PgDn quits, End opens, H K M P move the cursor,\n"
     "and only lower-case s r a b z x act.\n"
+    "\n"
+    "The pack view shows the levels of the map's folder, in the order of their\n"
+    "names or of its pack.txt (one name a line), each with its lint mark: + clean,\n"
+    "? warnings, ! errors, x unreadable. Arrow keys, PgUp, PgDn and the mouse\n"
+    "choose; Enter or a click opens; n new level, c copy, r rename, d delete (to\n"
+    "the trash), u take the delete back, < > move earlier / later (writes\n"
+    "pack.txt), Esc back to the map, q quit. Leaving a level with unsaved edits\n"
+    "asks first: Y saves them, N keeps them in FILE.rescue, Esc stays.\n"
     "\n"
     "Drawing tools (each one stroke of undo; Esc cancels a drag):\n"
     "  Shift+left drag  line                Ctrl+left drag   rectangle\n"
@@ -160,6 +175,10 @@ int main(int argc, char** argv) {
   }
   if (!*mapFile && start == MapStart::NewMap)
     WrongCommandLine("--new needs a file name, not an empty one");
+  if (named && IsFolder(mapFile)) {
+    if (start == MapStart::NewMap) WrongCommandLine("--new needs a file name, not a folder");
+    start = MapStart::Pack;
+  }
 
   static LevelFolderStart folder;
   char folderPath[PATH_MAX];
@@ -167,6 +186,11 @@ int main(int argc, char** argv) {
     folder = EnterLevelFolder(folderPath, start == MapStart::NewMap ? nullptr : SampleLevel());
     mapFile = folder.MapFile;
     if (folder.Start == MapStart::NewMap) start = MapStart::NewMap;
+    std::vector<LevelEntry> levels;
+    if (start == MapStart::LoadFile && PackLevels(".", levels) == 0 && levels.size() > 1) {
+      start = MapStart::Pack;
+      mapFile = folder.Folder;
+    }
   }
   // A file opened from the desktop is worked on in its own folder, where
   // the names typed in the dialogs then go.

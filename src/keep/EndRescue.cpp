@@ -1,15 +1,19 @@
 #include "keep/EndRescue.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
+#include "keep/LeftCopies.h"
 #include "keep/RecoveryCopy.h"
 #include "keep/RescueCopy.h"
+#include "keep/StateFolder.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
 #include "os/FilePaths.h"
 #include "os/KeptFiles.h"
 #include "os/SafeWrite.h"
+#include "runtime/NameText.h"
 #include "runtime/Process.h"
 
 namespace {
@@ -35,7 +39,20 @@ struct EndRescueState {
 EndRescueState Rescue = {};
 
 void Say(const char* text) {
-  WriteStandardError(text, std::strlen(text));
+  WriteEndLine(text, std::strlen(text));
+}
+
+void SayName(const char* name) {
+  char shown[4 * PATH_MAX];
+  WriteEndLine(shown, AppendShownName(shown, sizeof shown, 0, name));
+}
+
+// Started from the desktop, where no one reads standard error, the next
+// start there shows where the edits went.
+void NoteForTheNextStart(const char* name) {
+  if (!StopsShowOnScreen()) return;
+  char absolute[PATH_MAX];
+  if (AbsoluteName(name, absolute)) NoteEarlierRescue(absolute);
 }
 
 // The map file whose copy it is, and the base of the copy's name.
@@ -50,8 +67,15 @@ bool KeptCopyIsOfThisMap() {
 }
 
 // Writes the copy: over the run's quiet copy of the same map, else under
-// the first free name; 0 or the errno.
+// the first free name; 0 or the errno. A map that is no regular file in an
+// ordinary folder (a device, a socket, a file of /dev or /proc) has no
+// place beside it: its copy goes to the state folder.
 int WriteCopyOnce(const char* base, int size) {
+  if (Rescue.MapPath[0] && !OrdinaryPlaceBeside(Rescue.MapPath)) {
+    char kept[PATH_MAX];
+    if (!StateNameOf(base, kept)) return ENAMETOOLONG;
+    return WriteRescueCopy(kept, "", Rescue.Bytes, size, Rescue.Name);
+  }
   if (!KeptCopyIsOfThisMap())
     return WriteRescueCopy(base, Rescue.MapPath, Rescue.Bytes, size, Rescue.Name);
   std::memcpy(Rescue.Name, Rescue.KeptName, sizeof Rescue.Name);
@@ -68,7 +92,7 @@ void DropKeptCopy() {
 // at any moment): the copy written quietly whenever the edits differ from
 // the copy kept last, and taken away once the map has no unsaved edits.
 void KeepQuietly() {
-  if (!MapEdited()) {
+  if (!MapHoldsUnsavedEdits()) {
     DropKeptCopy();
     return;
   }
@@ -90,7 +114,7 @@ void KeepQuietly() {
 // Also the end hook; it runs from signal handlers too, so it only formats
 // into buffers of its own and writes through plain system calls.
 void KeepUnsavedEdits() {
-  if (!MapEdited()) {
+  if (!MapHoldsUnsavedEdits()) {
     DropRecoveryCopy();
     DropKeptCopy();
     return;
@@ -114,8 +138,9 @@ void KeepUnsavedEdits() {
   Rescue.TriedKept = err == 0;
   if (err == 0) {
     Say("vurnmap: unsaved edits kept in ");
-    Say(Rescue.Name);
+    SayName(Rescue.Name);
     Say("\n");
+    NoteForTheNextStart(Rescue.Name);
     DropRecoveryCopy();
     return;
   }
@@ -123,12 +148,13 @@ void KeepUnsavedEdits() {
   // state folder takes it instead; failing that, the recovery copy stays.
   const char* kept = KeepRescueInStateFolder(base, Rescue.Bytes, size);
   Say("vurnmap: unsaved edits could not be kept in ");
-  Say(Rescue.Name);
+  SayName(Rescue.Name);
   Say(": ");
   Say(ReasonText(err));
   if (kept) {
     Say("; kept in ");
-    Say(kept);
+    SayName(kept);
+    NoteForTheNextStart(kept);
     Rescue.TriedKept = true;
     DropRecoveryCopy();
   }

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "runtime/NameText.h"
+
 struct KeepText {
   char* Out;
   std::size_t Limit;
@@ -20,6 +22,12 @@ struct KeepText {
     Out[Length] = '\0';
   }
   void Add(const char* s) { Add(s, std::strlen(s)); }
+  // A name as a notice shows it (runtime/NameText.h).
+  void AddName(const char* name) {
+    if (Limit == 0) return;
+    Length = AppendShownName(Out, Limit, Length, name);
+    if (name[0] && Length + 1 >= Limit) Whole = false;
+  }
   void Number(unsigned long long value) {
     char digits[24];
     int n = 0;

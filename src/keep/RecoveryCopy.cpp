@@ -56,7 +56,7 @@ void BuildNext() {
 }
 
 long CopyDue(long nowMs) {
-  if (!MapEdited()) {
+  if (!MapHoldsUnsavedEdits()) {
     DropRecoveryCopy();
     Copy.PendingSince = -1;
     return -1;

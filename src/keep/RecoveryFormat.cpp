@@ -1,6 +1,7 @@
 #include "keep/RecoveryFormat.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "keep/KeepText.h"
@@ -82,9 +83,21 @@ bool ParseRecoveryCopy(const uint8_t* bytes, long size, RecoveryCopyRead& copy) 
   if (n >= static_cast<long>(sizeof process)) return false;
   std::memcpy(process, s, static_cast<std::size_t>(n));
   process[n] = '\0';
+  // "process PID START BOOT", read without scanf, whose floating-point
+  // reader the page would carry for nothing; a longer BOOT is cut, as %63s does.
+  char* end;
+  copy.Run.Pid = std::strtol(process + 8, &end, 10);
+  if (end == process + 8) return false;
+  const char* from = end;
+  copy.Run.Start = std::strtoull(from, &end, 10);
+  if (end == from) return false;
+  const char* word = end + std::strspn(end, " \t\v\f\r");
+  std::size_t length = std::strcspn(word, " \t\v\f\r");
+  if (length == 0) return false;
   char boot[64];
-  if (std::sscanf(process, "process %ld %llu %63s", &copy.Run.Pid, &copy.Run.Start, boot) != 3)
-    return false;
+  if (length >= sizeof boot) length = sizeof boot - 1;
+  std::memcpy(boot, word, length);
+  boot[length] = '\0';
   std::snprintf(copy.Run.Boot, sizeof copy.Run.Boot, "%s", std::strcmp(boot, "-") == 0 ? "" : boot);
   if (!line(s, n) || n < 8 || std::strncmp(s, "rescue ", 7) != 0) return false;
   if (!Unescape(s + 7, static_cast<std::size_t>(n - 7), copy.Rescue)) return false;

@@ -1,5 +1,6 @@
 #include "keep/StateFolder.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "keep/KeepText.h"
@@ -28,21 +29,28 @@ void NoteWhy(const char* subject, const char* cause) {
 }
 
 bool Find() {
-  char* folder = State.Folder;
   switch (UserStateFolder("vurnmap", State.Folder)) {
+    case FolderName::Named:
+      break;
     case FolderName::NoHome:
       NoteWhy("", "neither XDG_STATE_HOME nor HOME is set");
       return false;
     case FolderName::TooLong:
       NoteWhy("", "the state folder's name is too long");
       return false;
-    case FolderName::Named:
-      break;
   }
-  int err = MakePrivateFolder(State.Folder);
-  if (err == NotOwnFolder) NoteWhy(folder, "not a folder of this user");
-  if (err > 0) NoteWhy(folder, std::strerror(err));
-  return err == 0;
+  // Each missing folder on the way is made private, as the state folder;
+  // a file of that name is no folder of this user's.
+  int err = MakeFolders(State.Folder, FolderAccess::Private);
+  if (err != 0 && !NameTaken(State.Folder)) {
+    NoteWhy(State.Folder, std::strerror(err));
+    return false;
+  }
+  if (!OwnPrivateFolder(State.Folder)) {
+    NoteWhy(State.Folder, "not a folder of this user");
+    return false;
+  }
+  return true;
 }
 }  // namespace
 

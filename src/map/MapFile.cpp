@@ -1,9 +1,12 @@
 #include "map/MapFile.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "map/MapModel.h"
 #include "map/MapReading.h"
+#include "os/FileErrors.h"
+#include "os/FilePaths.h"
 #include "os/FileReading.h"
 #include "os/FileSaving.h"
 #include "runtime/RunError.h"
@@ -16,6 +19,8 @@ constexpr int ReadChunk = 4096;  // a whole map file in one read
 // number that is no numeral.
 struct FileSource {
   int Handle;
+  std::string_view Name;  // for the stop's cause
+  long Taken = 0;
   uint8_t Buffer[ReadChunk];
   long Position = 0;
   long Length = 0;
@@ -35,10 +40,17 @@ struct FileSource {
         return EndOfSource;
       }
     }
+    if (Taken == MapFileSizeLimit) {
+      char subject[SystemNameLimit + 1];
+      NameToPath(Name, subject);
+      FailFileStep(EFBIG, subject, nullptr, 162, MapTooLargeCause);
+      CheckIo(StopSite::MapRead);
+    }
     return Buffer[Position];
   }
   void Take() {
     uint8_t b = Buffer[Position++];
+    ++Taken;
     if (RunDone) return;
     if (b > 32) {
       if (RunLength < NumeralRunLimit) Run[RunLength++] = b;
@@ -75,11 +87,12 @@ int FormatNumeral(int16_t value, uint8_t* out) {
 void LoadMap() {
   MapRead read;
   FileSource source{};
-  source.Handle = FileOpenRead(MapFileSystemName());
+  std::string_view name = MapFileSystemName();
+  source.Name = name.empty() ? "standard input" : name;
+  source.Handle = FileOpenRead(name);
   CheckIo(StopSite::MapOpen);
   if (!ReadMapFrom(source, read)) {
-    std::string_view name = MapFileSystemName();
-    NoteNotANumber(name.empty() ? "standard input" : name, source.Run, source.RunLength);
+    NoteNotANumber(source.Name, source.Run, source.RunLength);
     RunError(106, StopSite::MapNumber);
   }
   FileCloseRead(source.Handle);

@@ -6,8 +6,14 @@
 #include "map/MapModel.h"
 
 // Reads the file named by MapFileName into Map and MinScore; the cursor goes
-// to the last start cell read. Failures stop the program.
+// to the last start cell read. Failures stop the program; so does a read
+// that would take more than MapFileSizeLimit bytes (an endless device, a
+// megabyte of blanks), with error 162 and MapTooLargeCause.
 void LoadMap();
+
+// Map files are about 2,650 bytes; anything beyond this is no map file.
+constexpr long MapFileSizeLimit = 1 << 20;
+constexpr char MapTooLargeCause[] = "larger than 1 MiB, so no map file";
 
 // Writes MinScore, waveDepth and Map to the file named by MapFileName.
 void WriteMapFile(int16_t waveDepth);

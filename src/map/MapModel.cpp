@@ -24,6 +24,7 @@ struct InFileState {
   std::size_t NameLength = 0;
   char WholeName[PATH_MAX];
   std::size_t WholeNameLength = 0;
+  bool New = false;  // a new map that no file holds yet
 };
 InFileState InFile;
 }  // namespace
@@ -55,6 +56,14 @@ bool MapEdited() {
   return std::memcmp(Map, InFile.Map, sizeof Map) != 0;
 }
 
+bool MapHoldsUnsavedEdits() {
+  if (!InFile.New) return MapEdited();
+  for (const auto& row : Map)
+    for (CellCode cell : row)
+      if (cell != BrushCodes[BrushClear]) return true;
+  return false;
+}
+
 void NameMapFile(std::string_view name, bool whole) {
   MapFileName.Assign(name);
   InFile.WholeNameLength = whole ? std::min(name.size(), sizeof InFile.WholeName - 1) : 0;
@@ -71,6 +80,7 @@ std::string_view MapFileSystemName() {
 void NoteMapInFile(int16_t waveDepth) {
   std::memcpy(InFile.Map, Map, sizeof Map);
   InFile.WaveDepth = waveDepth;
+  InFile.New = false;
   std::string_view name = MapFileSystemName();
   InFile.NameLength = name.size();
   std::memcpy(InFile.Name, name.data(), InFile.NameLength);
@@ -88,6 +98,7 @@ void StartNewMap() {
   NoteMapInFile();
   std::memset(Map, BrushCodes[BrushClear], sizeof Map);
   std::memset(InFile.Map, 0, sizeof InFile.Map);  // no file holds it yet
+  InFile.New = true;
   MinScore = 0;
 }
 

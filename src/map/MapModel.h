@@ -82,6 +82,10 @@ int16_t BrushOfCode(CellCode code);
 // notes the second number (the wave-searching depth) that file holds.
 bool MapEdited();
 void NoteMapInFile(int16_t waveDepth = 0);
+// Whether the map holds edits worth keeping when the program ends: as
+// MapEdited, but a new map (StartNewMap) that has not been changed since it
+// was made holds none.
+bool MapHoldsUnsavedEdits();
 // The wave-searching depth of the file last loaded or saved.
 int16_t MapInFileWaveDepth();
 // An empty map (every cell clear, minimal score 0) that is in no file yet:

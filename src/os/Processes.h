@@ -24,6 +24,3 @@ bool RunStillRuns(const RunIdentity& run);
 
 // The working folder ("" when the system cannot name it).
 void WorkingFolder(char (&out)[PATH_MAX]);
-
-// Every signal waits from HoldSignals to ReleaseSignals (runtime/Process.h),
-// so that an end meets a step either undone or complete.

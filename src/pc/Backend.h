@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "pc/Input.h"
-#include "pc/Surface.h"
+#include "pc/Video.h"
 
 // ---- Portable state the backends read or feed (Frame.cpp, Keyboard.cpp) ----
 

@@ -13,6 +13,8 @@ enum class InputKind : uint8_t {
   MiddlePress,    // the middle button went down at (X, Y)
   MiddleMove,     // the pointer moved to (X, Y) with the middle button held
   MiddleRelease,  // the middle button came up at (X, Y)
+  WheelUp,        // the wheel turned one step away from the user, the pointer at (X, Y)
+  WheelDown,      // and one step towards the user
 };
 
 // What a pointer event's Mods holds: the modifier keys held at the event,

@@ -6,9 +6,7 @@
 #include <string_view>
 
 #include "pc/Colours.h"
-
-constexpr int GraphWidth = 640;
-constexpr int GraphHeight = 480;
+#include "pc/Video.h"
 
 // The graphics request of the program: the VGA driver in its 640 x 480,
 // 16-colour mode.
@@ -19,9 +17,6 @@ constexpr int SolidFill = 1;  // SetFillStyle's pattern that fills every pixel
 
 // The picture itself, one colour number (0..15) per pixel, [row][column].
 extern uint8_t GraphPixels[GraphHeight][GraphWidth];
-
-// True between a successful InitGraph and the next RestoreCrtMode/CloseGraph.
-extern bool GraphActive;
 
 void InitGraph(int16_t& driver, int16_t& mode, std::string_view path);
 void RestoreCrtMode();

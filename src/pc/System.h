@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "pc/Surface.h"
+#include "pc/Video.h"
 #include "runtime/Process.h"
 
 // The program's name: the banner's title, and the window's until it names

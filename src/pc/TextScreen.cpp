@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "pc/Backend.h"
-#include "pc/Surface.h"
 #include "pc/System.h"
+#include "pc/Video.h"
 #include "runtime/NumberRule.h"
 #include "runtime/RunError.h"
 

@@ -48,3 +48,26 @@ void AtKeepPoint(EndHook hook) {
 void RunKeepHooks() {
   for (int i = 0; i < KeepHookCount; ++i) KeepHooks[i]();
 }
+
+namespace {
+// What the end hooks said, for a stop's screen.
+struct EndLinesState {
+  char Text[1024];
+  std::size_t Length = 0;
+};
+EndLinesState Said;
+}  // namespace
+
+void WriteEndLine(const char* text, std::size_t size) {
+  WriteStandardError(text, size);
+  for (std::size_t i = 0; i < size && Said.Length < sizeof Said.Text; ++i)
+    Said.Text[Said.Length++] = text[i];
+}
+
+std::string_view EndLines() {
+  return {Said.Text, Said.Length};
+}
+
+void ResetEndLines() {
+  Said = {};
+}

@@ -18,6 +18,16 @@ void WriteStandardError(const char* bytes, std::size_t size);
 // does nothing.
 void ShowStopOnScreen(std::string_view message, std::string_view cause);
 
+// Whether ShowStopOnScreen shows anything: the window or the twin started
+// from the desktop.
+bool StopsShowOnScreen();
+
+// A line an end hook says on standard error (where the edits went), also
+// kept for the screen of the stop that runs the hooks (EndLines). Safe in a
+// signal handler.
+void WriteEndLine(const char* text, std::size_t size);
+std::string_view EndLines();
+
 // Runs the end hooks, then ends the program with the exit code.
 [[noreturn]] void EndProgram(int exitCode);
 
@@ -30,6 +40,7 @@ using EndHook = void (*)();
 void AtProgramEnd(EndHook hook);
 void RunEndHooks();
 void ResetEndHooks();  // forgets every hook (the tests run many programs)
+void ResetEndLines();  // nothing said
 // Holds back every signal that can be held until the matching
 // ReleaseSignals (pairs may nest), so that what runs between is never cut
 // short by one. The system's part (os/<system>/Signals.cpp). Signal-safe.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "runtime/NameText.h"
 #include "runtime/Process.h"
 
 int IoError = 0;
@@ -29,7 +30,8 @@ void NoteStopCause(std::string_view subject, std::string_view cause) {
   Cause.Length = 0;
   AppendCause("vurnmap: ");
   if (!subject.empty()) {
-    AppendCause(subject);
+    char shown[CauseLimit];
+    AppendCause({shown, AppendShownName(shown, sizeof shown, 0, subject)});
     AppendCause(": ");
   }
   AppendCause(cause);
@@ -73,6 +75,12 @@ void RunError(int number, StopSite site) {
   if (Cause.Length > 0) WriteStandardError(Cause.Text, Cause.Length);
   std::size_t causeLength = Cause.Length;
   Cause.Length = 0;
+  // The edits are kept before a screen waits for its key, and the screen
+  // says where they went.
+  RunEndHooks();
+  std::string_view said = EndLines();
+  for (std::size_t i = 0; i < said.size() && causeLength < CauseLimit; ++i)
+    Cause.Text[causeLength++] = said[i];
   ShowStopOnScreen({message, static_cast<std::size_t>(length)}, {Cause.Text, causeLength});
   EndProgram(number);
 }

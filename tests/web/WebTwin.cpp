@@ -3,9 +3,11 @@
 // presented last as 640 x 480 colour numbers, and says on standard output
 // how the run ended, as lines a test reads.
 //
-//   vurn_web_twin FRAME-FILE ENTRY...
+//   vurn_web_twin FRAME-FILE [--pack] ENTRY...
+//   --pack: started on the folder, as the page's pack view button starts it
 //   ENTRY: a key code 0..255, "break", or "pointer:KIND:X:Y[:MODS]" (KIND
-//   as InputKind counts: 1 left press ... 7 middle release; MODS as Input.h)
+//   as InputKind counts: 1 left press ... 7 middle release, 8 and 9 the
+//   wheel; MODS as Input.h)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +24,8 @@ int main(int argc, char** argv) {
   }
   ResetProgram();
   DesktopMode = true;  // as the page sets it: no standard streams anyone reads
-  for (int i = 2; i < argc; ++i) {
+  static bool pack = argc > 2 && std::strcmp(argv[2], "--pack") == 0;
+  for (int i = pack ? 3 : 2; i < argc; ++i) {
     std::string entry = argv[i];
     int kind = 0, x = 0, y = 0, mods = 0;
     if (entry == "break") {
@@ -33,7 +36,12 @@ int main(int argc, char** argv) {
       HeadlessKeys({std::atoi(entry.c_str())});
     }
   }
-  int code = HeadlessRun(+[] { ProgramMain("map.txt"); });
+  int code = HeadlessRun(+[] {
+    if (pack)
+      ProgramMain(".", MapStart::Pack);
+    else
+      ProgramMain("map.txt");
+  });
 
   std::FILE* out = std::fopen(argv[1], "wb");
   if (!out || std::fwrite(HeadlessLastFrame, sizeof HeadlessLastFrame, 1, out) != 1 ||

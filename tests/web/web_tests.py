@@ -15,9 +15,11 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, Failure, Server, poll_until  # noqa: E402
+from page_figures import fetched_names, first_visit_kb, readme_figures  # noqa: E402
 
 ARGS = None
 TESTS = {}
@@ -103,21 +105,22 @@ class TwinRun:
             return f.read()
 
 
-def twin(entries, files=None):
+def twin(entries, files=None, pack=False):
     """The twin run in a fresh folder holding `files` (the sample as map.txt
-    by default) on script entries (codes, 'break', pointer tuples)."""
+    by default) on script entries (codes, 'break', pointer tuples); with
+    `pack`, started on the folder's pack view."""
     folder = tempfile.mkdtemp(prefix='vurn-twin-')
     CLEANUP.append(folder)
     for name, data in (files if files is not None else {'map.txt': sample_map()}).items():
         with open(os.path.join(folder, name), 'wb') as f:
             f.write(data)
-    args = [ARGS.twin, 'frame.raw']
+    args = [ARGS.twin, 'frame.raw'] + (['--pack'] if pack else [])
     for e in entries:
         args.append('pointer:' + ':'.join(map(str, e)) if isinstance(e, tuple) else str(e))
     # A state folder of its own, so that no other run's recovery copies reach it.
     state = tempfile.mkdtemp(prefix='vurn-twin-state-')
     CLEANUP.append(state)
-    env = dict(os.environ, XDG_STATE_HOME=state)
+    env = dict(os.environ, XDG_STATE_HOME=state, XDG_DATA_HOME=state)  # its trash there too
     result = subprocess.run(args, cwd=folder, env=env, stdin=subprocess.DEVNULL,
                             capture_output=True, check=True)
     with open(os.path.join(folder, 'frame.raw'), 'rb') as f:
@@ -632,6 +635,119 @@ def FilesComeInByPickerAndDropAndGoOutByDownload():
     expect_equal(page.evaluate('document.title'), run.title, 'the title')
 
 
+# ---- The level pack in the page ----
+
+def pack_level(n):
+    """Level n: the sample with a block on a cell of its own."""
+    lines = sample_map().split(b'\n')
+    row = bytearray(lines[1 + n])
+    row[n] = ord('#')
+    lines[1 + n] = bytes(row)
+    return b'\n'.join(lines)
+
+
+def level_files(names_and_bytes):
+    """The levels and the pack file of a folder's files."""
+    return {n: b for n, b in names_and_bytes.items() if n.endswith('.txt') and not n.startswith('.')}
+
+
+def wheel(page, x, y, delta):
+    vx, vy = page.browser.frame_point(x, y)
+    page.browser.send('Input.dispatchMouseEvent', type='mouseWheel', x=vx, y=vy, deltaX=0,
+                      deltaY=delta, button='none', buttons=0)
+
+
+@test
+def APackOfTwentyLevelsInThePage():
+    downloads = tempfile.mkdtemp(prefix='vurn-downloads-')
+    CLEANUP.append(downloads)
+    page = Page(downloads=downloads)
+    page.wait_for('vurnTest.ready')
+    b = page.browser
+    # The whole pack at once: one zip of twenty levels, packed as zip packs.
+    levels = {'level%02d.txt' % n: pack_level(n) for n in range(1, 21)}
+    source = tempfile.mkdtemp(prefix='vurn-upload-')
+    CLEANUP.append(source)
+    archive = os.path.join(source, 'pack.zip')
+    with zipfile.ZipFile(archive, 'w', zipfile.ZIP_DEFLATED) as z:
+        for name, data in levels.items():
+            z.writestr('levels/' + name, data)
+    document = b.send('DOM.getDocument')
+    node = b.send('DOM.querySelector', nodeId=document['root']['nodeId'], selector='#upload')
+    b.send('DOM.setFileInputFiles', nodeId=node['nodeId'], files=[archive])
+    page.wait_for('vurnTest.batches === 1', 'the zip taken')
+    for name, data in levels.items():
+        expect_equal(stored(page, name), data, name + ' in storage')
+    files = dict(levels, **{'map.txt': sample_map()})
+
+    # The cover's pack view, then level 7 by the mouse, an edit, the next by
+    # Alt+Right with each answer, a copy moved earlier, a delete taken back.
+    click(b, '#pack')
+    page.wait_for('vurnTest.running')
+    page.banner_done()
+    done = []
+    alt_right = Key('ArrowRight', 'ArrowRight', [0, 157], ALT)
+    alt_up = Key('ArrowUp', 'ArrowUp', [0, 152], ALT)
+    escape = Key('Escape', 'Escape', [27])
+
+    def step(keys, what, pointer=()):
+        page.press_all(keys)
+        done.extend(list(pointer) + codes_of(keys))
+        run = twin(done, files, pack=True)
+        page.wait_for_picture(run.frame, what)
+        return run
+
+    step([ENTER], 'the pack view')
+    wheel(page, 300, 200, 100)
+    step([], 'the wheel: the second page', [(9, 300, 200)])
+    wheel(page, 300, 200, -100)
+    step([], 'the wheel: the first page', [(8, 300, 200)])
+    x, y = 2 * 160 + 80, 20 + 106 + 40  # level 7: the third of the second row
+    for kind, event, buttons in [(1, 'mousePressed', 1), (3, 'mouseReleased', 0)]:
+        b.mouse(event, *b.frame_point(x, y), buttons=buttons)
+    step([], 'level 7 opened by the mouse', [(1, x, y), (3, x, y)])
+    step(typed('2 '), 'the edit of level 7')
+    step([alt_right], 'the question')
+    step([escape], 'Esc stays')
+    step([alt_right, char_key('n')], 'N: level 8')
+    step(typed('3 '), 'the edit of level 8')
+    step([alt_right, char_key('y')], 'Y: level 9')
+    step([alt_up], 'the pack view from the map')
+    step(typed('cy'), 'the copy of level 9')
+    step([Key('<', 'Comma', [60], SHIFT)], 'the copy moved earlier')
+    step([Key('Home', 'Home', [0, 71])] + typed('dy'), 'the delete of level 1')
+    check(page.evaluate('vurnTest.files().includes(".level01.txt.deleted")'),
+          'the deleted level kept as a hidden file of the folder')
+    run = step(typed('u'), 'its undo')
+    page.press(char_key('q'))
+    done.extend([ord('q')])
+    code, _ = page.wait_for_end()
+    expect_equal(code, 0, 'the exit code')
+
+    # The folder's levels and pack.txt byte for byte as the twin's; the
+    # deleted level back, nothing left of it.
+    run = twin(done, files, pack=True)
+    want = level_files({n: run.file(n) for n in os.listdir(run.folder)})
+    check('pack.txt' in want and 'level21.txt' in want, 'the copy and the pack file: %s' % sorted(want))
+    got_names = page.evaluate('vurnTest.files()')
+    check('.level01.txt.deleted' not in got_names, 'the delete taken back: %s' % got_names)
+    expect_equal(sorted(level_files(dict.fromkeys(got_names, b''))), sorted(want), 'the levels')
+    for name, data in want.items():
+        expect_equal(stored(page, name), data, name + ' in storage')
+
+    # The pack's download: one zip of the folder's files, as they are.
+    page.evaluate('document.getElementById("download-all").scrollIntoView()')  # below the files
+    click(b, '#download-all')
+    target = os.path.join(downloads, 'pack.zip')
+    poll_until('pack.zip downloaded', lambda: os.path.exists(target) and zipfile.is_zipfile(target))
+    with zipfile.ZipFile(target) as z:
+        expect_equal(z.testzip(), None, 'the zip checks')
+        zipped = {i.filename: z.read(i) for i in z.infolist()}
+    for name, data in want.items():
+        expect_equal(zipped.get(name), data, name + ' in pack.zip')
+    expect_equal(zipped.get('map.txt'), sample_map(), 'map.txt in pack.zip')
+
+
 # ---- The store, the tabs and the browser around the page ----
 
 SAVE_MAP = [char_key('s')] + typed('7') + [ENTER] + typed('4') + [ENTER] + typed('map.txt') + [ENTER]
@@ -737,8 +853,8 @@ def TwoTabsNeverLoseAFile():
     # The first tab goes; the second takes the folder over, a.txt with it.
     close_page(page.browser)
     second.wait_for('vurnTest.writer === true', 'the second tab to take over')
-    check(any('keeps the folder now' in n for n in second.evaluate('vurnTest.notes')),
-          'the second tab says it took over')
+    poll_until('the second tab to say it took over',
+               lambda: any('keeps the folder now' in n for n in second.evaluate('vurnTest.notes')))
     expect_equal(base64.b64decode(second.evaluate('vurnTest.readFile("a.txt")')), a,
                  'a.txt in the second tab')
     expect_equal(base64.b64decode(second.evaluate('vurnTest.stored("a.txt")')), a,
@@ -834,7 +950,8 @@ def dropped(files):
 
 # The answer to the question over map.txt.
 UPLOAD_CASES = {'replace': True, 'keep': False}
-REFUSED_NAMES = ['..', '.', '', 'caf\u00e9.txt', '\U0001f600.txt']
+# Names no dialog can type: beyond Latin-1 (an emoji, a Polish letter), or a C1 control.
+REFUSED_NAMES = ['..', '.', '', '\U0001f600.txt', '\u0141\u00f3d\u017a.txt', 'tab\u0085.txt']
 
 
 @test
@@ -869,6 +986,47 @@ def UploadsAskBeforeReplacingAndRefuseImpossibleNames():
         run = twin(codes_of(keys), {'map.txt': sample_map(), 'my level-2.txt': level})
         page.wait_for_picture(run.frame, name + ': the uploaded level opened')
         page.browser.close()
+
+
+# A Latin-1 letter as a French keyboard types it, with the PC code it gives.
+E_ACUTE = Key('\u00e9', 'Digit2', [0xE9])
+
+
+def latin_typed(text):
+    return [E_ACUTE if c == '\u00e9' else char_key(c) for c in text]
+
+
+@test
+def ALatinNameUploadedOpensAndSavesAsTyped():
+    """niveau-été.txt uploaded opens by typing its name in the dialog, and a
+    save under a typed Latin-1 name reaches the store under that name; the
+    twin's folder names the same files by their bytes."""
+    lines = sample_map().split(b'\n')
+    level = b'\n'.join([lines[0]] + lines[1:41][::-1] + lines[41:])
+    page = Page()
+    page.start()
+    page.banner_done()
+    page.wait_for('vurnTest.ready')
+    page.evaluate(dropped([('niveau-\u00e9t\u00e9.txt', level)]))
+    page.wait_for('vurnTest.batches === 1', 'the upload')
+    expect_equal(stored(page, 'niveau-\u00e9t\u00e9.txt'), level, 'the upload in the store')
+    files = {'map.txt': sample_map(), 'niveau-\udce9t\udce9.txt': level}
+    keys = [ENTER, char_key('o')] + latin_typed('niveau-\u00e9t\u00e9.txt') + [ENTER]
+    page.press_all(keys)
+    run = twin(codes_of(keys), files)
+    page.wait_for_picture(run.frame, 'the uploaded level opened by its typed name')
+    page.wait_for('document.title.startsWith("VURN map maker - niveau-\u00e9t\u00e9.txt")',
+                  'the name in the title')
+    save = ([char_key('2'), SPACE, char_key('s')] + typed('7') + [ENTER] + typed('4') + [ENTER]
+            + latin_typed('copie-\u00e9.txt') + [ENTER])
+    page.press_all(save)
+    run = twin(codes_of(keys + save), files)
+    page.wait_for_picture(run.frame, 'after the save under a Latin-1 name')
+    expected = run.file('copie-\udce9.txt')
+    poll_until('copie-\u00e9.txt in the store',
+               lambda: stored(page, 'copie-\u00e9.txt') == expected)
+    expect_equal(page.evaluate('vurnTest.files()'),
+                 ['copie-\u00e9.txt', 'map.txt', 'niveau-\u00e9t\u00e9.txt'], 'the folder')
 
 
 @test
@@ -940,6 +1098,22 @@ def ThePageStartsAfterMapTxtIsRemoved():
             page.press(ENTER)
             page.wait_for_picture(twin([13]).frame, 'the sample shown')
         page.browser.close()
+
+
+@test
+def ReadmeStatesTheFirstVisitAsFetched():
+    """README's size of a first visit is what this page's first visit fetches
+    (each file once, gzip -9), to 0.5 KB (the 64 KB goal is bench/run-all's)."""
+    server = Server(ARGS.page)
+    CLOSERS.append(server.close)
+    page = Page(url=server.url)
+    page.wait_for('vurnTest.ready')
+    page.wait_for('navigator.serviceWorker.ready.then(() => true)', 'the service worker')
+    measured = first_visit_kb(ARGS.page, fetched_names(server.requested))
+    stated = readme_figures(os.path.join(ARGS.source, 'README.md'))['gzip_kb']
+    check(stated is not None, "README states the first visit's size")
+    check(abs(stated - measured) <= 0.5,
+          'README says %.1f KB, the first visit fetches %.1f KB' % (stated, measured))
 
 
 @test

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,6 +56,19 @@ using Picture = std::vector<uint32_t>;  // Width x Height pixels 0xRRGGBB, row b
 inline void Pause(int ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
+
+// Every program the tests start (the window program and its sound library,
+// the window manager) keeps its per-user files in this build folder: a home
+// and a runtime folder of the tests' own, never the user's home or /tmp.
+inline const bool UserFoldersInTheBuild = [] {
+  std::string home = VURN_DIAGNOSIS_DIR "/home", runtime = VURN_DIAGNOSIS_DIR "/runtime";
+  mkdir(home.c_str(), 0700);
+  mkdir(runtime.c_str(), 0700);
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) unsetenv(name);
+  return true;
+}();
 
 inline Clock::time_point DeadlineIn(int ms) {
   return Clock::now() + std::chrono::milliseconds(ms);

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "os/FolderListing.h"
+#include "map/Pack.h"
 #include "os/SafeWrite.h"
 #include "os/WholeFileRead.h"
 
@@ -21,45 +21,19 @@ std::string ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, 
       ReadWholeFileAt(path == "-" ? nullptr : path.c_str(), regularOnly, ToolFileLimit, bytes);
   if (read.Error) return Cause(read.Error);
   if (read.NotRegular) return "no regular file (it changed after the folder was read)";
-  if (read.TooLarge) return "larger than 1 MiB, so no map file";
+  if (read.TooLarge) return MapTooLargeCause;
   return "";
 }
 
 bool MapFilesIn(const std::string& folder, std::vector<FolderMap>& files, std::string& cause) {
-  std::vector<std::string> names;
-  if (int err = ListFolder(folder.c_str(), names)) {
+  std::vector<LevelEntry> levels;
+  if (int err = PackLevels(folder.c_str(), levels)) {
     cause = Cause(err);
     return false;
   }
-  std::sort(names.begin(), names.end());
-  std::string prefix = folder.back() == '/' ? folder : folder + "/";
-  for (const std::string& name : names) {
-    if (name.size() <= 4 || !name.ends_with(".txt")) continue;
-    std::string path = prefix + name;
-    FileIdentity id;
-    if (IdentityOf(path, id)) {
-      if (id.Kind == FileKind::Regular) files.push_back({path, ""});
-    } else if (int err = errno; IsSymbolicLink(path.c_str())) {
-      files.push_back({path, err == ENOENT ? "a link to no file"
-                                           : "a link that cannot be followed: " + Cause(err)});
-    }
-  }
+  for (const LevelEntry& level : levels)
+    files.push_back({InFolder(folder, level.Name), level.Problem});
   return true;
-}
-
-std::string NameForText(std::string_view name) {
-  static const char Hex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : name) {
-    if (c < 32 || c == 127) {
-      out += "\\x";
-      out += Hex[c >> 4];
-      out += Hex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
 }
 
 int FinishStandardOutput(const char* program, int code, int failure) {

@@ -11,10 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "map/MapFile.h"
 #include "os/FileFacts.h"
+#include "runtime/NameText.h"  // NameForText
 
-// Map files are about 2,650 bytes; anything beyond this is no map file.
-constexpr long ToolFileLimit = 1 << 20;
+// The editor's own limit: anything beyond it is no map file.
+constexpr long ToolFileLimit = MapFileSizeLimit;
 
 // Reads the file (standard input for "-") into `bytes`; returns an empty
 // text, or the cause of the failure ("No such file or directory"). With
@@ -29,14 +31,10 @@ struct FolderMap {
   std::string Path;
   std::string Problem;
 };
-// The map files of a folder: its entries whose names end in ".txt" and that
-// are regular files or links to them, or links that lead nowhere, sorted by
-// name; false with the cause when the folder cannot be read.
+// The map files of a folder: its levels in the pack's order (map/Pack.h),
+// regular files or links to them whose names end in ".txt", and links that
+// lead nowhere; false with the cause when the folder cannot be read.
 bool MapFilesIn(const std::string& folder, std::vector<FolderMap>& files, std::string& cause);
-
-// A file name as a line of text shows it: control bytes (a newline among
-// them) as \xNN, every other byte as it is.
-std::string NameForText(std::string_view name);
 
 // The exit code after standard output took everything: `code`, or
 // `failure` with a line on standard error naming the cause.

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "common/ToolFiles.h"
-#include "lint/MapLint.h"
+#include "map/MapLint.h"
 #include "runtime/Notice.h"
 
 namespace {
@@ -30,7 +30,8 @@ const char Usage[] =
     "count from 1; cells are named x,y from 0, as --cursor of vurnmap-render takes\n"
     "them. Findings of one kind on consecutive lines come as one, with their lines\n"
     "and count. A FOLDER stands for its regular files whose names end in .txt, in\n"
-    "the order of their names, and is followed by a summary line; an entry that\n"
+    "the order of their names (numbers by value) or of its pack.txt (one name a\n"
+    "line, the others after), and is followed by a summary line; an entry that\n"
     "cannot be read (a link to nothing) is an error of kind unreadable. A MAP of -\n"
     "reads standard input.\n"
     "\n"

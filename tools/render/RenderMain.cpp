@@ -22,6 +22,7 @@
 #include "map/MapFile.h"
 #include "map/MapModel.h"
 #include "map/MapReading.h"
+#include "os/FileFacts.h"
 #include "os/WholeFileRead.h"
 #include "pc/Backend.h"
 #include "pc/Surface.h"
@@ -29,14 +30,16 @@
 
 namespace {
 const char Usage[] =
-    "Usage: vurnmap-render [OPTION]... MAP...\n"
+    "Usage: vurnmap-render [OPTION]... MAP|FOLDER...\n"
     "Draws each map file as the VURN map maker shows it after loading, 640 x 480\n"
     "pixels times N, as an indexed PNG of the 16 colours. Without -o each map's\n"
     "picture goes beside it as NAME.png (in the working folder for a map that is\n"
     "no regular file in an ordinary folder); a MAP of - reads standard input, and\n"
     "its picture goes to standard output unless -o names a file. No picture ever\n"
     "replaces a map or any other file that is no PNG picture, and a picture that\n"
-    "fails keeps the one that stood there.\n"
+    "fails keeps the one that stood there. A FOLDER stands for its levels: its\n"
+    ".txt files in the order of their names (numbers by value) or of its pack.txt\n"
+    "(one name a line, the others after).\n"
     "\n"
     "  -s, --scale N          every pixel as N x N pixels, N from 1 to 16 (default 1)\n"
     "  -c, --cursor X,Y       also draw the cursor box on column X (0-63), row Y\n"
@@ -490,8 +493,27 @@ int main(int argc, char** argv) {
         WrongCommandLine(UnknownOption(argv[optind - 1], optopt, "hV"));
     }
   }
-  std::vector<std::string> maps(argv + optind, argv + argc);
-  if (maps.empty()) WrongCommandLine("no map file given");
+  if (optind == argc) WrongCommandLine("no map file given");
+  // A folder gives its levels, in the pack's order.
+  std::vector<std::string> maps;
+  int folderCode = 0;
+  for (int i = optind; i < argc; ++i) {
+    std::string arg = argv[i];
+    std::vector<FolderMap> levels;
+    std::string cause;
+    if (arg == "-" || !IsFolder(arg.c_str())) {
+      maps.push_back(arg);
+    } else if (!MapFilesIn(arg, levels, cause)) {
+      Complain(NameForText(arg) + ": " + cause);
+      folderCode = 1;
+    } else {
+      for (const FolderMap& level : levels) maps.push_back(level.Path);
+    }
+  }
+  if (maps.empty()) {
+    if (!folderCode) Complain("no map file in the folders given");
+    return 1;
+  }
   if (!o.Sheet.empty() && !o.Output.empty())
     WrongCommandLine("--sheet and -o each name the one picture; give one of them");
   if (!o.Output.empty() && maps.size() > 1)
@@ -500,5 +522,6 @@ int main(int argc, char** argv) {
   int standardInputs = 0;
   for (const std::string& map : maps) standardInputs += map == "-";
   if (standardInputs > 1) WrongCommandLine("standard input (-) can be read once only");
-  return o.Sheet.empty() ? RenderEach(o, maps) : RenderSheet(o, maps);
+  int code = o.Sheet.empty() ? RenderEach(o, maps) : RenderSheet(o, maps);
+  return code ? code : folderCode;
 }

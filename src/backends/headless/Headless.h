@@ -28,31 +28,63 @@ struct HeadlessExit {  // thrown by EndProgram, caught by HeadlessRun
   int Code;
 };
 
-extern std::vector<HeadlessTone> HeadlessTones;
-extern std::vector<char> HeadlessStdout;  // what the program wrote there
-extern long HeadlessClockMs;              // virtual time
-extern long HeadlessFramesPresented;
+// What the tests set and read of the twin, in one struct: BackendReset,
+// which ResetProgram (editor/Editor.h) runs with every module's reset, puts
+// it back whole with one assignment. The names below are the tests' names
+// for its parts.
+struct HeadlessState {
+  std::vector<HeadlessTone> Tones;
+  std::vector<char> Stdout;  // what the program wrote there
+  long ClockMs = 0;          // virtual time
+  long FramesPresented = 0;
+  bool KeepFrames = false;  // also keep every frame in Frames
+  std::vector<std::vector<uint8_t>> Frames;
+  bool GraphicsFails = false;        // InitGraph cannot enter graphics
+  uint64_t Seed = 12345;             // what the "time of day" seeds with
+  std::string Title = ProgramTitle;  // the window title shown last
+  WindowSettings Window;             // what OpenPlatform was given
+  // How much of HeadlessStderr holds what the program wrote to standard
+  // error. A plain count: the end hooks, which a signal may run, append
+  // there, and never while a reset runs.
+  std::size_t StderrLength = 0;
+  // Called each time the program begins to wait for a file descriptor, so
+  // that a test can end it from outside exactly then; null for none.
+  void (*OnDescriptorWait)() = nullptr;
+  void (*OnMark)(int step) = nullptr;  // see HeadlessMark
+};
+extern HeadlessState Headless;
+
+inline std::vector<HeadlessTone>& HeadlessTones = Headless.Tones;
+inline std::vector<char>& HeadlessStdout = Headless.Stdout;
+inline long& HeadlessClockMs = Headless.ClockMs;
+inline long& HeadlessFramesPresented = Headless.FramesPresented;
 inline uint8_t (&HeadlessLastFrame)[GraphHeight][GraphWidth] = PresentedFrame;  // presented last
-extern bool HeadlessKeepFrames;  // also keep every frame below
-extern std::vector<std::vector<uint8_t>> HeadlessFrames;
-extern bool HeadlessGraphicsFails;     // InitGraph cannot enter graphics
-extern uint64_t HeadlessSeed;          // what the "time of day" seeds with
-extern bool HeadlessEchoStdout;        // also pass stdout writes to fd 1
-extern std::string HeadlessTitle;      // the window title shown last
-extern WindowSettings HeadlessWindow;  // what OpenPlatform was given
-// What the program wrote to standard error (a fixed buffer, as signal
-// handlers write there too), and whether it also goes to fd 2.
+inline bool& HeadlessKeepFrames = Headless.KeepFrames;
+inline std::vector<std::vector<uint8_t>>& HeadlessFrames = Headless.Frames;
+inline bool& HeadlessGraphicsFails = Headless.GraphicsFails;
+inline uint64_t& HeadlessSeed = Headless.Seed;
+inline std::string& HeadlessTitle = Headless.Title;
+inline WindowSettings& HeadlessWindow = Headless.Window;
+inline std::size_t& HeadlessStderrLength = Headless.StderrLength;
+inline void (*&HeadlessOnDescriptorWait)() = Headless.OnDescriptorWait;
+inline void (*&HeadlessOnMark)(int step) = Headless.OnMark;
+
+// What the program wrote to standard error: a fixed buffer beside the
+// struct, as signal handlers write there too; its contents past
+// HeadlessStderrLength never matter.
 constexpr std::size_t HeadlessStderrLimit = 4096;
 extern char HeadlessStderr[HeadlessStderrLimit];
-extern std::size_t HeadlessStderrLength;
-extern bool HeadlessEchoStderr;
-// Called each time the program begins to wait for a file descriptor, so
-// that a test can end it from outside exactly then; null for none.
-extern void (*HeadlessOnDescriptorWait)();
+// Whether standard output and standard error writes also go to descriptors
+// 1 and 2. They belong to the process (a child that reports its output sets
+// them), so BackendReset keeps them.
+struct HeadlessEchoes {
+  bool Stdout = false;
+  bool Stderr = false;
+};
+extern HeadlessEchoes HeadlessEcho;
+inline bool& HeadlessEchoStdout = HeadlessEcho.Stdout;
+inline bool& HeadlessEchoStderr = HeadlessEcho.Stderr;
 
-// The twin's own state goes back to its start in BackendReset, which
-// ResetProgram (editor/Editor.h) runs with every module's reset: the
-// settings above too, but for the two echoes, which belong to the process.
 // Appends keys: each character of `text` as its code.
 void HeadlessType(std::string_view text);
 // Appends script entries as they stand (codes, 0 + scan codes, markers).
@@ -64,7 +96,6 @@ void HeadlessPause(long ms);
 // Appends a mark: once every key before it is read (the program waits for
 // the next), HeadlessOnMark is called with `step`, e.g. to report progress.
 void HeadlessMark(int step);
-extern void (*HeadlessOnMark)(int step);
 // Appends a pointer event at frame pixel (x, y) with the modifiers `mods`
 // (PointerShift, ...), in order with the keys. The window gives moves only
 // while the left or middle button is held, and gives no release of the right

@@ -18,22 +18,9 @@
 #include "pc/System.h"
 #include "pc/TextScreen.h"
 
-std::vector<HeadlessTone> HeadlessTones;
-std::vector<char> HeadlessStdout;
-long HeadlessClockMs = 0;
-long HeadlessFramesPresented = 0;
-bool HeadlessKeepFrames = false;
-std::vector<std::vector<uint8_t>> HeadlessFrames;
-bool HeadlessGraphicsFails = false;
-uint64_t HeadlessSeed = 12345;
-bool HeadlessEchoStdout = false;
-std::string HeadlessTitle = ProgramTitle;
-WindowSettings HeadlessWindow;
+HeadlessState Headless;
+HeadlessEchoes HeadlessEcho;
 char HeadlessStderr[HeadlessStderrLimit];
-std::size_t HeadlessStderrLength = 0;
-bool HeadlessEchoStderr = false;
-void (*HeadlessOnDescriptorWait)() = nullptr;
-void (*HeadlessOnMark)(int step) = nullptr;
 
 namespace {
 // A key code or marker, or (Pointer true) a pointer event.
@@ -96,22 +83,8 @@ void Present() {
 
 void BackendReset() {
   Twin = {};
-  HeadlessTones.clear();
-  HeadlessStdout.clear();
-  HeadlessStderrLength = 0;
-  HeadlessClockMs = 0;
-  HeadlessFramesPresented = 0;
+  Headless = {};
   std::memset(HeadlessLastFrame, 0, sizeof HeadlessLastFrame);
-  HeadlessKeepFrames = false;
-  HeadlessFrames.clear();
-  HeadlessGraphicsFails = false;
-  HeadlessSeed = 12345;
-  // HeadlessEchoStdout and HeadlessEchoStderr belong to the process (a child
-  // that reports its output sets them) and are kept.
-  HeadlessTitle = ProgramTitle;
-  HeadlessWindow = {};
-  HeadlessOnDescriptorWait = nullptr;
-  HeadlessOnMark = nullptr;
 }
 
 void HeadlessType(std::string_view text) {
@@ -183,6 +156,10 @@ void WriteStandardError(const char* bytes, std::size_t size) {
     bytes += n;
     size -= static_cast<std::size_t>(n);
   }
+}
+
+bool StopsShowOnScreen() {
+  return HeadlessWindow.ShowStops;
 }
 
 void ShowStopOnScreen(std::string_view message, std::string_view cause) {

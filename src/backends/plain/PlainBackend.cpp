@@ -43,6 +43,9 @@ void WriteStandardError(const char* bytes, std::size_t size) {
 }
 
 void ShowStopOnScreen(std::string_view, std::string_view) {}  // no screen
+bool StopsShowOnScreen() {
+  return false;
+}
 
 void EndProgram(int exitCode) {
   RunEndHooks();

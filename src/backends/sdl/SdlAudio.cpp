@@ -29,20 +29,26 @@ constexpr long LongestToneMs = 10000;
 constexpr long MostWaitingMs = 20000;  // samples kept for a device still opening
 constexpr Uint32 ExitFlushMs = 50;
 
-// The device's state, shared with the thread that opens it.
 enum class Device { NotAsked, Opening, Ready, Absent };
+
+// The speaker's state. The device's part is shared with the thread that
+// opens it and touched only under Lock; the tone's only by the program's
+// thread.
+struct SpeakerState {
+  Device State = Device::NotAsked;
+  SDL_AudioDeviceID Audio = 0;
+  std::vector<int16_t> Waiting;  // samples queued before the device was ready
+
+  bool ToneSounding = false;
+  int ToneHertz = 0;
+  Uint64 ToneStart = 0;
+  Uint64 LastToneEnd = 0;
+  std::vector<int16_t> Samples;  // the tone or silence being queued
+};
+SpeakerState Speaker;
+// Beside the state, which they guard: a lock is neither copied nor reset.
 std::mutex Lock;
 std::condition_variable Settled;  // Opening ended
-Device State = Device::NotAsked;
-SDL_AudioDeviceID Audio = 0;
-std::vector<int16_t> Waiting;  // samples queued before the device was ready
-
-// Only the program's thread touches these.
-bool ToneSounding = false;
-int ToneHertz = 0;
-Uint64 ToneStart = 0;
-Uint64 LastToneEnd = 0;
-std::vector<int16_t> Samples;
 
 // Sound libraries probing for devices complain on standard error; the
 // program has nothing to say about a missing device, so it is muted then.
@@ -68,35 +74,36 @@ void OpenDevice() {
 
   std::lock_guard<std::mutex> hold(Lock);
   if (device) {
-    if (!Waiting.empty())
-      SDL_QueueAudio(device, Waiting.data(), static_cast<Uint32>(Waiting.size() * 2));
+    if (!Speaker.Waiting.empty())
+      SDL_QueueAudio(device, Speaker.Waiting.data(),
+                     static_cast<Uint32>(Speaker.Waiting.size() * 2));
     SDL_PauseAudioDevice(device, 0);
-    Audio = device;
-    State = Device::Ready;
+    Speaker.Audio = device;
+    Speaker.State = Device::Ready;
   } else {
-    State = Device::Absent;
+    Speaker.State = Device::Absent;
   }
-  Waiting.clear();
-  Waiting.shrink_to_fit();
+  Speaker.Waiting.clear();
+  Speaker.Waiting.shrink_to_fit();
   Settled.notify_all();
 }
 
 // Hands samples to the device, or keeps them until it is ready.
 void Queue(const int16_t* samples, long count) {
   std::lock_guard<std::mutex> hold(Lock);
-  if (State == Device::Ready) {
-    SDL_QueueAudio(Audio, samples, static_cast<Uint32>(count * sizeof(int16_t)));
-  } else if (State != Device::Absent &&
-             static_cast<long>(Waiting.size()) + count <= MostWaitingMs * AudioRate / 1000) {
-    Waiting.insert(Waiting.end(), samples, samples + count);
+  if (Speaker.State == Device::Ready) {
+    SDL_QueueAudio(Speaker.Audio, samples, static_cast<Uint32>(count * sizeof(int16_t)));
+  } else if (Speaker.State != Device::Absent && static_cast<long>(Speaker.Waiting.size()) + count <=
+                                                    MostWaitingMs * AudioRate / 1000) {
+    Speaker.Waiting.insert(Speaker.Waiting.end(), samples, samples + count);
   }
 }
 
 // Whether sound queued before still plays, or waits for the device.
 bool StillPlaying() {
   std::lock_guard<std::mutex> hold(Lock);
-  if (State == Device::Ready) return SDL_GetQueuedAudioSize(Audio) > 0;
-  return State != Device::Absent && !Waiting.empty();
+  if (Speaker.State == Device::Ready) return SDL_GetQueuedAudioSize(Speaker.Audio) > 0;
+  return Speaker.State != Device::Absent && !Speaker.Waiting.empty();
 }
 
 long SamplesSince(Uint64 from, Uint64 to) {
@@ -106,23 +113,23 @@ long SamplesSince(Uint64 from, Uint64 to) {
 }
 
 void QueueSamples(long count, int hertz) {
-  Samples.resize(static_cast<std::size_t>(count));
+  Speaker.Samples.resize(static_cast<std::size_t>(count));
   bool audible = hertz > 0 && hertz < AudioRate / 2;
   for (long i = 0; i < count; ++i) {
     // Whole half-periods counted exactly, so the wave does not drift.
     long half = audible ? static_cast<long>(static_cast<int64_t>(i) * hertz * 2 / AudioRate) : 0;
-    Samples[static_cast<std::size_t>(i)] =
+    Speaker.Samples[static_cast<std::size_t>(i)] =
         audible ? static_cast<int16_t>((half & 1) ? -ToneAmplitude : ToneAmplitude) : 0;
   }
-  Queue(Samples.data(), count);
+  Queue(Speaker.Samples.data(), count);
 }
 }  // namespace
 
 void OpenAudio() {
   {
     std::lock_guard<std::mutex> hold(Lock);
-    if (State != Device::NotAsked) return;
-    State = Device::Opening;
+    if (Speaker.State != Device::NotAsked) return;
+    Speaker.State = Device::Opening;
   }
   // Devices coming and going are no concern here; their events would only
   // wake the waits.
@@ -135,7 +142,7 @@ void OpenAudio() {
   } catch (const std::system_error& e) {
     {
       std::lock_guard<std::mutex> hold(Lock);
-      State = Device::Absent;
+      Speaker.State = Device::Absent;
     }
     char line[256];
     int n = std::snprintf(line, sizeof line, "vurnmap: no sound: cannot start its thread: %s\n",
@@ -147,9 +154,10 @@ void OpenAudio() {
 
 bool AwaitAudio(long timeoutMs) {
   std::unique_lock<std::mutex> hold(Lock);
-  Settled.wait_for(hold, std::chrono::milliseconds(timeoutMs),
-                   [] { return State == Device::Ready || State == Device::Absent; });
-  return State == Device::Ready;
+  Settled.wait_for(hold, std::chrono::milliseconds(timeoutMs), [] {
+    return Speaker.State == Device::Ready || Speaker.State == Device::Absent;
+  });
+  return Speaker.State == Device::Ready;
 }
 
 void BackendToneOn(int hertz) {
@@ -158,23 +166,24 @@ void BackendToneOn(int hertz) {
   // While the last tone still plays (or waits for the device), the silence
   // since it ended keeps its place in the queue, so tones keep their
   // spacing as well as their order.
-  if (LastToneEnd && StillPlaying())
-    QueueSamples(std::min(SamplesSince(LastToneEnd, now), LongestToneMs * AudioRate / 1000), 0);
-  ToneSounding = true;
-  ToneHertz = hertz;
-  ToneStart = now;
+  if (Speaker.LastToneEnd && StillPlaying())
+    QueueSamples(std::min(SamplesSince(Speaker.LastToneEnd, now), LongestToneMs * AudioRate / 1000),
+                 0);
+  Speaker.ToneSounding = true;
+  Speaker.ToneHertz = hertz;
+  Speaker.ToneStart = now;
 }
 
 // The tone is queued once its length is known; a tone too short to hear
 // still sounds for ShortestToneMs.
 void BackendToneOff() {
-  if (!ToneSounding) return;
-  ToneSounding = false;
-  LastToneEnd = SDL_GetPerformanceCounter();
-  long count = SamplesSince(ToneStart, LastToneEnd);
+  if (!Speaker.ToneSounding) return;
+  Speaker.ToneSounding = false;
+  Speaker.LastToneEnd = SDL_GetPerformanceCounter();
+  long count = SamplesSince(Speaker.ToneStart, Speaker.LastToneEnd);
   count = std::max(count, ShortestToneMs * AudioRate / 1000);
   count = std::min(count, LongestToneMs * AudioRate / 1000);
-  QueueSamples(count, ToneHertz);
+  QueueSamples(count, Speaker.ToneHertz);
 }
 
 void FinishAudio() {
@@ -183,13 +192,13 @@ void FinishAudio() {
   // a device still opening is not waited for.
   Uint32 until = SDL_GetTicks() + ExitFlushMs;
   std::unique_lock<std::mutex> hold(Lock);
-  if (State != Device::Ready) return;
-  while (SDL_GetQueuedAudioSize(Audio) > 0 && SDL_GetTicks() < until) {
+  if (Speaker.State != Device::Ready) return;
+  while (SDL_GetQueuedAudioSize(Speaker.Audio) > 0 && SDL_GetTicks() < until) {
     hold.unlock();
     SDL_Delay(2);
     hold.lock();
   }
-  SDL_CloseAudioDevice(Audio);
-  Audio = 0;
-  State = Device::Absent;
+  SDL_CloseAudioDevice(Speaker.Audio);
+  Speaker.Audio = 0;
+  Speaker.State = Device::Absent;
 }

@@ -51,14 +51,22 @@ void UnmuteStandardError(int saved) {
 
 constexpr long WaitSliceMs = 100;  // a signal does not wake SDL's wait, so look this often
 
-SDL_Window* Window = nullptr;
-// Where the program's own lines go: descriptor 2 as it was at the start,
-// since the sound device is probed on its own thread with descriptor 2 muted.
-int ErrorOut = STDERR_FILENO;
-WindowSettings Settings;    // as OpenPlatform was given them
-bool RedrawWanted = false;  // the window lost its picture (exposed, resized)
-bool DropNextText = false;  // the key just pressed types nothing, whatever text follows
-bool KeyArrived = false;    // a key code or pointer event was pushed during this wait
+// The window opens once per process and runs the program once, so this is
+// set as the window opens and never reset.
+struct WindowState {
+  SDL_Window* Handle = nullptr;
+  // Where the program's own lines go: descriptor 2 as it was at the start,
+  // since the sound device is probed on its own thread with descriptor 2
+  // muted. Set once as the window opens; the end hooks, which a signal may
+  // run, only read it.
+  int ErrorOut = STDERR_FILENO;
+  WindowSettings Settings;             // as OpenPlatform was given them
+  bool RedrawWanted = false;           // the window lost its picture (exposed, resized)
+  bool DropNextText = false;           // the key just pressed types nothing, whatever text follows
+  bool KeyArrived = false;             // a key code or pointer event was pushed during this wait
+  char LastTitle[PATH_MAX + 64] = "";  // the title set last; empty: the one it opened with
+};
+WindowState Window;
 
 // Whether the process has too few descriptors left for a display
 // connection and what comes with it (ulimit -n), which the libraries only
@@ -97,15 +105,15 @@ bool OutOfDescriptors(int needed = 4) {
 // picture sits at the largest whole scale that fits, centred on black.
 void PresentBeforeWait() {
   if (ComposeChangedFrame())
-    PresentFrame(PresentedFrame, RedrawWanted);
-  else if (RedrawWanted)
+    PresentFrame(PresentedFrame, Window.RedrawWanted);
+  else if (Window.RedrawWanted)
     RedrawFrame();
-  RedrawWanted = false;
+  Window.RedrawWanted = false;
 }
 
 void Push(uint8_t code) {
   PushKeyCode(code);
-  KeyArrived = true;
+  Window.KeyArrived = true;
 }
 
 // The text that SDL queued right behind the key just pressed, if any: the
@@ -121,12 +129,12 @@ void KeyDown(const SDL_Keysym& key) {
   KeyCodes k = TranslateKey(key.sym, key.scancode, key.mod, TextBehindKey(next));
   if (k.Break) BreakPending = 1;
   for (int i = 0; i < k.Count; ++i) Push(k.Codes[i]);
-  DropNextText = !k.TextFollows;
+  Window.DropNextText = !k.TextFollows;
 }
 
 void TextTyped(const char* text) {
-  if (DropNextText) {
-    DropNextText = false;
+  if (Window.DropNextText) {
+    Window.DropNextText = false;
     return;
   }
   uint8_t codes[SDL_TEXTINPUTEVENT_TEXT_SIZE];
@@ -146,7 +154,7 @@ void WindowEvent(const SDL_WindowEvent& w) {
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_RESTORED:
       PresentSizeChanged();
-      RedrawWanted = true;
+      Window.RedrawWanted = true;
       break;
     default:
       break;
@@ -163,7 +171,7 @@ void ShowIcon() {
   SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, Side, Side, 32, Side * 4,
                                                          SDL_PIXELFORMAT_ARGB8888);
   if (!icon) return;  // a window without its icon works all the same
-  SDL_SetWindowIcon(Window, icon);
+  SDL_SetWindowIcon(Window.Handle, icon);
   SDL_FreeSurface(icon);
 }
 
@@ -176,10 +184,10 @@ bool IsFullscreenKey(const SDL_Keysym& key) {
 }
 
 void ToggleFullscreen() {
-  bool on = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN) != 0;
-  SDL_SetWindowFullscreen(Window, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  bool on = (SDL_GetWindowFlags(Window.Handle) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(Window.Handle, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   PresentSizeChanged();
-  RedrawWanted = true;
+  Window.RedrawWanted = true;
 }
 
 // The window's scale at start: as asked, else the largest that fits the
@@ -203,7 +211,7 @@ int StartScale(const WindowSettings& settings) {
 
 void HandleEvent(const SDL_Event& e) {
   // Text that is a key's own arrives right behind its key press.
-  if (e.type != SDL_TEXTINPUT && e.type != SDL_KEYDOWN) DropNextText = false;
+  if (e.type != SDL_TEXTINPUT && e.type != SDL_KEYDOWN) Window.DropNextText = false;
   switch (e.type) {
     case SDL_KEYUP:
       NoteKeyModifiers(e.key.keysym.mod);
@@ -212,7 +220,7 @@ void HandleEvent(const SDL_Event& e) {
       NoteKeyModifiers(e.key.keysym.mod);
       if (IsFullscreenKey(e.key.keysym)) {
         if (!e.key.repeat) ToggleFullscreen();
-        DropNextText = true;
+        Window.DropNextText = true;
       } else {
         KeyDown(e.key.keysym);
       }
@@ -228,13 +236,14 @@ void HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION:
-      if (TakePointerEvent(e)) KeyArrived = true;
+    case SDL_MOUSEWHEEL:
+      if (TakePointerEvent(e)) Window.KeyArrived = true;
       break;
     case SDL_QUIT:
       BreakPending = 1;
       break;
     case SDL_RENDER_TARGETS_RESET:
-      RedrawWanted = true;
+      Window.RedrawWanted = true;
       break;
     case SDL_RENDER_DEVICE_RESET:  // textures are gone with the device
       PresentDeviceLost();
@@ -255,7 +264,7 @@ void TakeEvents() {
 
 void OpenPlatform(const WindowSettings& settings) {
   SetUpProcess();
-  Settings = settings;
+  Window.Settings = settings;
 
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The window's class, by which the desktop finds its entry (the entry's
@@ -281,32 +290,31 @@ void OpenPlatform(const WindowSettings& settings) {
   }
   int scale = StartScale(settings);
   Uint32 flags = SDL_WINDOW_RESIZABLE | (settings.Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  Window = SDL_CreateWindow(ProgramTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            GraphWidth * scale, GraphHeight * scale, flags);
-  if (!Window) CannotOpenWindow();
-  SDL_SetWindowMinimumSize(Window, GraphWidth, GraphHeight);
+  Window.Handle = SDL_CreateWindow(ProgramTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   GraphWidth * scale, GraphHeight * scale, flags);
+  if (!Window.Handle) CannotOpenWindow();
+  SDL_SetWindowMinimumSize(Window.Handle, GraphWidth, GraphHeight);
   ShowIcon();
-  if (!OpenPresent(Window)) CannotOpenWindow();
+  if (!OpenPresent(Window.Handle)) CannotOpenWindow();
   WatchDisplay();
 
-  // The wheel is of no use, and the pointer's motion only while the left
-  // or middle button drags; their events would only wake the waits.
-  SDL_EventState(SDL_MOUSEWHEEL, SDL_IGNORE);
+  // The pointer's motion is of use only while the left or middle button
+  // drags (SdlPointer.cpp); the wheel pages the pack view.
   StartPointer();
   SDL_StartTextInput();
   int errors = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-  if (errors >= 0) ErrorOut = errors;
+  if (errors >= 0) Window.ErrorOut = errors;
   OpenAudio();  // on a thread of its own: the first frame does not wait for it
   FrameChanged = true;
 }
 
 void ShowWindowTitle(std::string_view title) {
-  static char shown[PATH_MAX + 64], last[PATH_MAX + 64];
-  if (!last[0]) std::strcpy(last, ProgramTitle);
+  char shown[sizeof Window.LastTitle];
+  if (!Window.LastTitle[0]) std::strcpy(Window.LastTitle, ProgramTitle);
   std::size_t n = TitleAsShown(title, shown, sizeof shown);
-  if (std::strcmp(shown, last) == 0) return;
-  std::memcpy(last, shown, n + 1);
-  SDL_SetWindowTitle(Window, shown);
+  if (std::strcmp(shown, Window.LastTitle) == 0) return;
+  std::memcpy(Window.LastTitle, shown, n + 1);
+  SDL_SetWindowTitle(Window.Handle, shown);
 }
 
 void WriteStandardOutput(const char* bytes, std::size_t size) {
@@ -321,7 +329,7 @@ void WriteStandardOutput(const char* bytes, std::size_t size) {
 
 void WriteStandardError(const char* bytes, std::size_t size) {
   while (size > 0) {
-    ssize_t n = write(ErrorOut, bytes, size);
+    ssize_t n = write(Window.ErrorOut, bytes, size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     bytes += n;
@@ -329,8 +337,12 @@ void WriteStandardError(const char* bytes, std::size_t size) {
   }
 }
 
+bool StopsShowOnScreen() {
+  return Window.Settings.ShowStops;
+}
+
 void ShowStopOnScreen(std::string_view message, std::string_view cause) {
-  if (Settings.ShowStops) ShowStopMessage(message, cause);
+  if (Window.Settings.ShowStops) ShowStopMessage(message, cause);
 }
 
 void EndProgram(int exitCode) {
@@ -344,7 +356,7 @@ void EndProgram(int exitCode) {
 
 bool BackendEnterGraphics() {
   FrameChanged = true;
-  return Window != nullptr;
+  return Window.Handle != nullptr;
 }
 
 void BackendLeaveGraphics() {
@@ -353,12 +365,12 @@ void BackendLeaveGraphics() {
 
 void BackendWait(long timeoutMs) {
   Uint64 start = SDL_GetTicks64();
-  KeyArrived = false;
+  Window.KeyArrived = false;
   TakeEvents();
   PresentBeforeWait();
   // Keys already waiting end only an open-ended wait: a timed wait with keys
   // typed ahead would otherwise spin.
-  while (!KeyArrived && !BreakPending && !(timeoutMs < 0 && KeysWaiting())) {
+  while (!Window.KeyArrived && !BreakPending && !(timeoutMs < 0 && KeysWaiting())) {
     long slice = WaitSliceMs;
     if (timeoutMs >= 0) {
       long left = timeoutMs - static_cast<long>(SDL_GetTicks64() - start);

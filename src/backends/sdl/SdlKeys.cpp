@@ -127,21 +127,12 @@ KeyCodes TranslateKey(SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod,
   }
   if (IsModifierOrLock(scancode) || (mod & KMOD_GUI)) return KeyCodes{};
 
-  PcKeyPress press;
-  press.Key = PcKeyAt(scancode);
-  press.Letter = LetterOf(sym, scancode);
-  press.Shift = shift;
-  press.Ctrl = ctrl;
-  press.Alt = alt;
   // Shift turns the keypad's digits into its grey keys and back, as on a PC.
-  press.KeypadDigits = ((mod & KMOD_NUM) != 0) != shift;
-  PcKeyCodes pc = TranslatePcKey(press);
+  bool keypadDigits = ((mod & KMOD_NUM) != 0) != shift;
+  PcKeyCodes pc =
+      TranslatePcKey({PcKeyAt(scancode), LetterOf(sym, scancode), shift, ctrl, alt, keypadDigits});
   if (pc.Types) return GiveText();
-  KeyCodes k;
-  k.Count = pc.Count;
-  k.Codes[0] = pc.Codes[0];
-  k.Codes[1] = pc.Codes[1];
-  return k;
+  return {pc.Count, {pc.Codes[0], pc.Codes[1]}};
 }
 
 int TextCodes(const char* utf8, uint8_t* out, int room) {

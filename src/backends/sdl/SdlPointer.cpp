@@ -3,6 +3,7 @@
 #include "backends/sdl/SdlPointer.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "backends/sdl/SdlPlace.h"
 #include "backends/sdl/SdlPresent.h"
@@ -18,14 +19,19 @@ int16_t ToInt16(long v) {
   return static_cast<int16_t>(std::clamp(v, -32768L, 32767L));
 }
 
-bool LeftHeld = false;
-bool MiddleHeld = false;
-uint16_t KeyMod = 0;  // of the last key event taken
+// The buttons held as the key loop last took a mouse event, and the
+// modifiers of the last key event.
+struct PointerState {
+  bool LeftHeld = false;
+  bool MiddleHeld = false;
+  uint16_t KeyMod = 0;
+};
+PointerState Pointer;
 
 // SDL's event filter: runs as each event is queued, and drops it on 0.
 int PassEvent(void*, SDL_Event* e) {
   return e->type != SDL_MOUSEMOTION || (e->motion.state & (SDL_BUTTON_LMASK | SDL_BUTTON_MMASK)) ||
-         LeftHeld || MiddleHeld;
+         Pointer.LeftHeld || Pointer.MiddleHeld;
 }
 }  // namespace
 
@@ -110,7 +116,7 @@ uint8_t PointerModsOf(uint16_t keyMod, int clicks) {
 }
 
 void NoteKeyModifiers(uint16_t keyMod) {
-  KeyMod = keyMod;
+  Pointer.KeyMod = keyMod;
 }
 
 void StartPointer() {
@@ -118,14 +124,26 @@ void StartPointer() {
 }
 
 bool TakePointerEvent(const SDL_Event& e) {
+  if (e.type == SDL_MOUSEWHEEL) {
+    int steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+    if (steps == 0) return false;  // a sideways turn
+    int x = 0, y = 0, winW = 0, winH = 0, drawW = GraphWidth, drawH = GraphHeight;
+    SDL_GetMouseState(&x, &y);
+    PresentedArea(winW, winH, drawW, drawH);
+    FramePoint p = WindowToFrame(x, y, winW, winH, drawW, drawH);
+    InputKind kind = steps > 0 ? InputKind::WheelUp : InputKind::WheelDown;
+    for (int i = 0; i < std::min(std::abs(steps), 16); ++i)
+      PushPointerEvent(kind, p.X, p.Y, PointerModsOf(Pointer.KeyMod, 0));
+    return true;
+  }
   InputKind kind;
-  if (!PointerInputOf(e, LeftHeld, MiddleHeld, kind)) return false;
+  if (!PointerInputOf(e, Pointer.LeftHeld, Pointer.MiddleHeld, kind)) return false;
   int x = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
   int y = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
   int winW = 0, winH = 0, drawW = GraphWidth, drawH = GraphHeight;
   PresentedArea(winW, winH, drawW, drawH);
   FramePoint p = WindowToFrame(x, y, winW, winH, drawW, drawH);
   int clicks = e.type == SDL_MOUSEBUTTONDOWN ? e.button.clicks : 0;
-  PushPointerEvent(kind, p.X, p.Y, PointerModsOf(KeyMod, clicks));
+  PushPointerEvent(kind, p.X, p.Y, PointerModsOf(Pointer.KeyMod, clicks));
   return true;
 }

@@ -130,10 +130,25 @@ void OpenPlatform(const WindowSettings&) {
   FrameChanged = true;
 }
 
+// The page's names are Latin-1, a byte a character, as its dialogs type
+// them: the title shows them as those characters (C1 controls as '?').
 void ShowWindowTitle(std::string_view title) {
-  static char shown[1024], last[1024];
+  static char utf8[2048], shown[1024], last[1024];
   if (!last[0]) std::strcpy(last, ProgramTitle);
-  std::size_t n = TitleAsShown(title, shown, sizeof shown);
+  std::size_t length = 0;
+  for (char byte : title) {
+    auto c = static_cast<unsigned char>(byte);
+    if (length + 3 > sizeof utf8) break;
+    if (c < 0x80) {
+      utf8[length++] = byte;
+    } else if (c < 0xA0) {
+      utf8[length++] = '?';
+    } else {
+      utf8[length++] = static_cast<char>(0xC0 | (c >> 6));
+      utf8[length++] = static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  std::size_t n = TitleAsShown(std::string_view(utf8, length), shown, sizeof shown);
   if (std::strcmp(shown, last) == 0) return;
   std::memcpy(last, shown, n + 1);
   vurn_title(shown);
@@ -149,6 +164,9 @@ void WriteStandardError(const char* bytes, std::size_t size) {
 
 // The page shows every end with its output beside the picture (page.js).
 void ShowStopOnScreen(std::string_view, std::string_view) {}
+bool StopsShowOnScreen() {
+  return false;
+}
 
 void EndProgram(int exitCode) {
   WebFolderKeptAfter = true;

@@ -119,21 +119,11 @@ WebKeyCodes TranslateWebKey(std::string_view key, std::string_view code, unsigne
   }
   if (IsModifierOrLock(key, code) || (modifiers & WebMeta)) return WebKeyCodes{};
 
-  PcKeyPress press;
-  press.Key = PcKeyOf(code);
-  press.Letter = LetterOf(key, code);
-  press.Shift = shift;
-  press.Ctrl = ctrl;
-  press.Alt = alt;
   // Num Lock and Shift together decide what the keypad typed: its key says.
-  press.KeypadDigits = TypesDigit(key);
-  PcKeyCodes pc = TranslatePcKey(press);
+  PcKeyCodes pc =
+      TranslatePcKey({PcKeyOf(code), LetterOf(key, code), shift, ctrl, alt, TypesDigit(key)});
   if (pc.Types) return GiveText(key);
-  WebKeyCodes k;
-  k.Count = pc.Count;
-  k.Codes[0] = pc.Codes[0];
-  k.Codes[1] = pc.Codes[1];
-  return k;
+  return {pc.Count, {pc.Codes[0], pc.Codes[1]}};
 }
 
 bool IsWebFullscreenKey(std::string_view code, unsigned modifiers) {

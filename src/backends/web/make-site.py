@@ -9,6 +9,7 @@ is named after the files it keeps (so a new release replaces it).
 import hashlib
 import json
 import os
+import re
 import shutil
 import struct
 import sys
@@ -52,19 +53,41 @@ def ico(size):
                                                       len(image), 22) + image
 
 
+def lean_script(text):
+    """A script as the site serves it: without its comment lines, blank
+    lines and indentation, none of which the browser needs. The page's
+    scripts keep no string or template across lines, so this is safe."""
+    lines = (line.strip() for line in text.split('\n'))
+    return '\n'.join(line for line in lines if line and not line.startswith('//')) + '\n'
+
+
+def check_system_calls(script):
+    """Refuses a module whose script left a system call of the C library to
+    Emscripten's empty stand-in, which would report success for every call:
+    each one the program makes belongs to the page's folder (library.js)."""
+    with open(script) as f:
+        empty = re.findall(r'function (___syscall_\w+|_fd_\w+)\([^)]*\)\{\}', f.read())
+    if empty:
+        sys.exit('make-site.py: the page\'s folder lacks %s (library.js)' % ', '.join(empty))
+
+
 def main():
     site, sources, module, sample, version = sys.argv[1:6]
+    check_system_calls(os.path.join(module, 'vurnmap.js'))
     if os.path.isdir(site):
         shutil.rmtree(site)
     os.makedirs(site)
     copies = {'index.html': os.path.join(sources, 'index.html'),
-              'page.js': os.path.join(sources, 'page.js'),
               'help.html': os.path.join(sources, 'help.html'),
               'vurnmap.js': os.path.join(module, 'vurnmap.js'),
               'vurnmap.wasm': os.path.join(module, 'vurnmap.wasm'),
               'map.txt': sample}
     for name, source in copies.items():
         shutil.copyfile(source, os.path.join(site, name))
+    with open(os.path.join(sources, 'page.js')) as f:
+        page = lean_script(f.read())
+    with open(os.path.join(site, 'page.js'), 'w') as f:
+        f.write(page)
     made = {'icon-192.png': png(192), 'icon-512.png': png(512), 'favicon.ico': ico(32)}
     manifest = {
         'name': 'VURN map maker', 'short_name': 'VURN maps', 'id': './', 'start_url': './',
@@ -82,7 +105,7 @@ def main():
         with open(os.path.join(site, name), 'rb') as f:
             digest.update(name.encode() + b'\0' + f.read())
     with open(os.path.join(sources, 'sw.js')) as f:
-        worker = f.read().replace('@RELEASE@', version + '-' + digest.hexdigest()[:16])
+        worker = lean_script(f.read()).replace('@RELEASE@', version + '-' + digest.hexdigest()[:16])
     with open(os.path.join(site, 'sw.js'), 'w') as f:
         f.write(worker)
 

@@ -207,6 +207,20 @@
       }
     }
   });
+  // The wheel: a step each notch (100 pixels of a finer wheel or a pad's
+  // scrolling), as the pack view pages by it; the page itself never scrolls.
+  let wheelRest = 0;
+  stage.addEventListener('wheel', (e) => {
+    e.preventDefault();
+    if (!test.running || !cover.hidden) return;
+    const [x, y] = framePoint(e);
+    wheelRest += e.deltaMode === 0 ? e.deltaY : e.deltaMode === 1 ? e.deltaY * 100 / 3 : e.deltaY * 100;
+    for (let steps = 0; Math.abs(wheelRest) >= 100 && steps < 16; ++steps) {
+      queue({ type: 2, kind: wheelRest > 0 ? 9 : 8, x, y, mods: pointerMods(e, 0) });
+      wheelRest -= Math.sign(wheelRest) * 100;
+    }
+    if (Math.abs(wheelRest) >= 100) wheelRest = 0;
+  }, { passive: false });
   window.addEventListener('mouseup', (e) => {
     if (!(e.button in Kinds) || !held[e.button]) return;
     held[e.button] = false;
@@ -248,7 +262,7 @@
     return database;
   }
 
-  function fs() { return module && module.FS; }
+  function fs() { return module && module.folder; }
   function path(name) { return Folder + '/' + name; }
 
   function sameBytes(a, b) {
@@ -259,8 +273,7 @@
 
   function folderNames() {
     if (!fs()) return [];
-    return fs().readdir(Folder).filter((n) => n !== '.' && n !== '..' &&
-      fs().isFile(fs().stat(path(n)).mode)).sort();
+    return fs().files(Folder).sort();
   }
 
   // The store's whole folder: name -> bytes.
@@ -426,7 +439,6 @@
   // tab changed meanwhile (unless this tab changed them too).
   async function takeOver() {
     writer = true;
-    test.writer = true;
     try {
       const now = await readStore();
       if (fs()) {
@@ -443,6 +455,7 @@
       kept = now;
     } catch (e) { /* the next keep writes what this tab has */ }
     say('The other tab closed: this tab keeps the folder now.');
+    test.writer = true;  // the take-over done, the line said
     refreshFiles();
   }
 
@@ -454,7 +467,7 @@
       const label = document.createElement('span');
       label.className = 'name';
       label.textContent = name;
-      label.title = fs().stat(path(name)).size + ' bytes';
+      label.title = fs().size(path(name)) + ' bytes';
       const down = document.createElement('button');
       down.textContent = 'Download';
       down.addEventListener('click', (e) => { e.currentTarget.blur(); download(name); });
@@ -467,8 +480,8 @@
     showLevels();
   }
 
-  function download(name) {
-    const bytes = fs().readFile(path(name));
+  function download(name, bytes) {
+    if (!bytes) bytes = fs().readFile(path(name));
     const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
     const a = document.createElement('a');
     a.href = url;
@@ -479,6 +492,108 @@
     setTimeout(() => URL.revokeObjectURL(url), 10000);
   }
 
+  // ---- A whole pack in one file: a zip, its files stored as they are ----
+  const CrcTable = (() => {
+    const t = new Uint32Array(256);
+    for (let n = 0; n < 256; ++n) {
+      let c = n;
+      for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+      t[n] = c >>> 0;
+    }
+    return t;
+  })();
+  function crc32(bytes) {
+    let c = 0xffffffff;
+    for (const b of bytes) c = CrcTable[(c ^ b) & 0xff] ^ (c >>> 8);
+    return (c ^ 0xffffffff) >>> 0;
+  }
+  // The zip of `files` ([name, bytes] pairs, names of plain ASCII).
+  function zipOf(files) {
+    const parts = [], central = [];
+    let offset = 0;
+    for (const [name, bytes] of files) {
+      const nameBytes = new TextEncoder().encode(name), crc = crc32(bytes);
+      const local = new DataView(new ArrayBuffer(30));
+      local.setUint32(0, 0x04034b50, true);
+      local.setUint16(4, 10, true);   // version needed: stored files
+      local.setUint32(14, crc, true);
+      local.setUint32(18, bytes.length, true);
+      local.setUint32(22, bytes.length, true);
+      local.setUint16(26, nameBytes.length, true);
+      const entry = new DataView(new ArrayBuffer(46));
+      entry.setUint32(0, 0x02014b50, true);
+      entry.setUint16(4, 10, true);
+      entry.setUint16(6, 10, true);
+      entry.setUint32(16, crc, true);
+      entry.setUint32(20, bytes.length, true);
+      entry.setUint32(24, bytes.length, true);
+      entry.setUint16(28, nameBytes.length, true);
+      entry.setUint32(42, offset, true);
+      parts.push(new Uint8Array(local.buffer), nameBytes, bytes);
+      central.push(new Uint8Array(entry.buffer), nameBytes);
+      offset += 30 + nameBytes.length + bytes.length;
+    }
+    const size = central.reduce((n, p) => n + p.length, 0);
+    const tail = new DataView(new ArrayBuffer(22));
+    tail.setUint32(0, 0x06054b50, true);
+    tail.setUint16(8, files.length, true);
+    tail.setUint16(10, files.length, true);
+    tail.setUint32(12, size, true);
+    tail.setUint32(16, offset, true);
+    const all = new Uint8Array(offset + size + 22);
+    let at = 0;
+    for (const p of parts.concat(central, [new Uint8Array(tail.buffer)])) { all.set(p, at); at += p.length; }
+    return all;
+  }
+  // The files of a zip as [name, bytes] pairs (stored or deflated; the last
+  // part of each name), or an error for what is no zip this can read.
+  async function unzip(bytes) {
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    let end = -1;
+    for (let i = bytes.length - 22; i >= Math.max(0, bytes.length - 65557); --i)
+      if (view.getUint32(i, true) === 0x06054b50) { end = i; break; }
+    if (end < 0) throw new Error('no zip file');
+    const count = view.getUint16(end + 10, true);
+    let at = view.getUint32(end + 16, true);
+    const files = [];
+    for (let n = 0; n < count; ++n) {
+      if (at + 46 > bytes.length || view.getUint32(at, true) !== 0x02014b50) throw new Error('a broken zip file');
+      const method = view.getUint16(at + 10, true), packed = view.getUint32(at + 20, true);
+      const nameLength = view.getUint16(at + 28, true), extra = view.getUint16(at + 30, true);
+      const comment = view.getUint16(at + 32, true), local = view.getUint32(at + 42, true);
+      const name = new TextDecoder().decode(bytes.subarray(at + 46, at + 46 + nameLength));
+      at += 46 + nameLength + extra + comment;
+      if (name.endsWith('/')) continue;  // a folder
+      if (local + 30 > bytes.length || view.getUint32(local, true) !== 0x04034b50) throw new Error('a broken zip file');
+      const start = local + 30 + view.getUint16(local + 26, true) + view.getUint16(local + 28, true);
+      const data = bytes.subarray(start, start + packed);
+      let out;
+      if (method === 0) {
+        out = data.slice();
+      } else if (method === 8 && typeof DecompressionStream === 'function') {
+        const stream = new Blob([data]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
+        out = new Uint8Array(await new Response(stream).arrayBuffer());
+      } else {
+        throw new Error(name + ' is packed in a way this page cannot unpack');
+      }
+      files.push([name.slice(name.lastIndexOf('/') + 1), out]);
+    }
+    return files;
+  }
+  function packName() {
+    return diskFolder ? diskFolder.name + '.zip' : 'pack.zip';
+  }
+  function downloadPack() {
+    if (!fs()) return;
+    const files = levelNames().map((name) => [name, fs().readFile(path(name))]);
+    if (files.length === 0) { say('The folder has no files to download.'); return; }
+    download(packName(), zipOf(files));
+  }
+  document.getElementById('download-all').addEventListener('click', (e) => {
+    e.currentTarget.blur();
+    downloadPack();
+  });
+
   function removeFile(name) {
     if (!confirm('Remove ' + name + ' from the editor\'s folder?')) return;
     fs().unlink(path(name));
@@ -486,20 +601,34 @@
   }
 
   // Why a name cannot go into the folder as it is, or '' when it can: the
-  // names the save and open dialogs can type, as the folder holds them.
+  // names the save and open dialogs can type. They type Latin-1, a byte a
+  // character, and the folder names each file by those characters, so a
+  // name such as niveau-été.txt opens as it is typed.
   function refusedName(name) {
     if (name === '' || name === '.' || name === '..') return 'no file can have that name';
     if (name.length > 255) return 'the editor takes names of 255 characters at most';
-    if (!/^[\x20-\x7e]+$/.test(name))
-      return 'the editor\'s dialogs type only plain letters, digits and signs: rename it first';
+    if (!/^[\x20-\x7e\xa0-\xff]+$/.test(name))
+      return 'the editor\'s dialogs type only Latin-1 letters, digits and signs ' +
+             '(no emoji, no other script): rename it first';
     return '';
   }
 
   // Files from the computer: a plain name, into the folder, kept in storage;
   // one over a name the folder has asks first.
-  async function takeFiles(files) {
+  async function takeFiles(chosen) {
     if (!fs()) return;
     let taken = 0;
+    // A zip stands for the files in it, a whole pack at once.
+    const files = [];
+    for (const file of chosen) {
+      if (!/\.zip$/i.test(file.name)) { files.push(file); continue; }
+      try {
+        for (const [name, bytes] of await unzip(new Uint8Array(await file.arrayBuffer())))
+          files.push({ name, arrayBuffer: async () => bytes });
+      } catch (e) {
+        say('"' + file.name + '" was not unpacked: ' + e.message + '.');
+      }
+    }
     for (const file of files) {
       const name = file.name.replace(/[\/\\]/g, '_');
       const why = refusedName(name);
@@ -544,12 +673,12 @@
   // that changed back to the folder and takes away the ones that went, and
   // the save waits until the folder has them.
   let diskFolder = null;
-  let diskWritten = new Map();  // name -> the time of the bytes the folder holds
+  let diskWritten = new Map();  // name -> the stamp of the bytes the folder holds
 
   async function writeBack(FS) {
     const names = folderNames();
     for (const name of names) {
-      const time = FS.stat(path(name)).mtime.getTime();
+      const time = FS.stamp(path(name));
       if (diskWritten.get(name) === time) continue;
       const handle = await diskFolder.getFileHandle(name, { create: true });
       const writable = await handle.createWritable();
@@ -568,9 +697,14 @@
     diskWritten = new Map();
     for await (const [name, handle] of diskFolder.entries()) {
       if (handle.kind !== 'file' || name.includes('/')) continue;
+      const why = refusedName(name);
+      if (why) {
+        say('"' + name + '" of the folder is left out: ' + why + '.');
+        continue;
+      }
       const file = await handle.getFile();
       FS.writeFile(path(name), new Uint8Array(await file.arrayBuffer()));
-      diskWritten.set(name, FS.stat(path(name)).mtime.getTime());
+      diskWritten.set(name, FS.stamp(path(name)));
     }
   }
 
@@ -585,7 +719,7 @@
   // computer, or from the store (with the sample on the first visit).
   let told = false;
   function loadFolder(m) {
-    const FS = m.FS;
+    const FS = m.folder;
     FS.mkdir(Folder);
     m.addRunDependency('folder');
     const loaded = diskFolder ? readDiskFolder(FS) : folderLock.then(async () => {
@@ -752,6 +886,10 @@
     if (!levelNames().includes('map.txt') && test.ready) return;  // the cover offers the rest
     startOn([]);
   }
+  document.getElementById('pack').addEventListener('click', (e) => {
+    e.stopPropagation();
+    startOn(['.']);
+  });
   document.getElementById('start').addEventListener('click', (e) => {
     e.stopPropagation();
     start();
@@ -785,7 +923,7 @@
     e.currentTarget.blur();
     unlockAudio();
     const name = lastLine[0] === '--new' ? lastLine[1] : lastLine[0] || 'map.txt';
-    if (diskFolder || folderNames().includes(name)) {
+    if (diskFolder || name === '.' || folderNames().includes(name)) {
       run(false, lastLine[0] === '--new' ? [name] : lastLine);
     } else {
       cover.hidden = false;

@@ -33,6 +33,7 @@ struct WindowState {
   bool Fullscreen = false;
   WINDOWPLACEMENT Windowed{};
   bool LeftHeld = false, MiddleHeld = false;
+  int WheelTurn = 0;  // of the wheel, in the system's units, not yet a whole step
 };
 WindowState Win;
 uint8_t Frame[GraphHeight][GraphWidth];
@@ -264,6 +265,21 @@ LRESULT CALLBACK WindowEvent(HWND window, UINT message, WPARAM w, LPARAM l) {
       }
       if (!Win.LeftHeld && !Win.MiddleHeld && GetCapture() == window) ReleaseCapture();
       return 0;
+    case WM_MOUSEWHEEL: {
+      // The wheel's steps of WHEEL_DELTA each (a fine wheel gathers them),
+      // at the pointer, whose place comes in screen coordinates here.
+      Win.WheelTurn += GET_WHEEL_DELTA_WPARAM(w);
+      POINT p{static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))};
+      ScreenToClient(window, &p);
+      LPARAM at = MAKELPARAM(p.x, p.y);
+      WPARAM keys = GET_KEYSTATE_WPARAM(w);
+      for (int i = 0; i < 16 && Win.WheelTurn >= WHEEL_DELTA; ++i, Win.WheelTurn -= WHEEL_DELTA)
+        Pointer(InputKind::WheelUp, at, keys);
+      for (int i = 0; i < 16 && Win.WheelTurn <= -WHEEL_DELTA; ++i, Win.WheelTurn += WHEEL_DELTA)
+        Pointer(InputKind::WheelDown, at, keys);
+      if (Win.WheelTurn >= WHEEL_DELTA || Win.WheelTurn <= -WHEEL_DELTA) Win.WheelTurn = 0;
+      return 0;
+    }
     case WM_CAPTURECHANGED:
       if (reinterpret_cast<HWND>(l) != window && (Win.LeftHeld || Win.MiddleHeld)) {
         POINT p;
@@ -425,6 +441,10 @@ void WriteStandardError(const char* bytes, std::size_t size) {
 
 void ShowStopOnScreen(std::string_view message, std::string_view cause) {
   if (Win.Settings.ShowStops) ShowStopMessage(message, cause);
+}
+
+bool StopsShowOnScreen() {
+  return Win.Settings.ShowStops;
 }
 
 void EndProgram(int exitCode) {

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace {
 FileIdentity FromStat(const struct stat& st, int fd) {
   FileKind kind = S_ISREG(st.st_mode)    ? FileKind::Regular
@@ -41,4 +43,23 @@ unsigned NewFilePermissions() {
   mode_t mask = umask(0);
   umask(mask);
   return 0666u & ~static_cast<unsigned>(mask);
+}
+
+bool IsFolder(const char* path) {
+  struct stat st;
+  return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int StampOf(const char* path, FileStamp& stamp) {
+  struct stat st;
+  stamp = {};
+  if (stat(path, &st) != 0) return errno;
+  stamp.Size = st.st_size;
+  stamp.ChangedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  // The change time too: a write that keeps the size and sets the time back.
+  stamp.ChangedNs ^= static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  stamp.Inode = st.st_ino;
+  stamp.Device = st.st_dev;
+  stamp.Mode = st.st_mode & 07777;
+  return 0;
 }

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "os/posix/FileCalls.h"
+
 int ListFolder(const char* folder, std::vector<std::string>& names) {
   DIR* dir = opendir(folder);
   if (!dir) return errno;
@@ -17,4 +19,8 @@ int ListFolder(const char* folder, std::vector<std::string>& names) {
   int err = errno;
   closedir(dir);
   return err;
+}
+
+int RenameWithoutReplacing(const char* from, const char* to) {
+  return CallRenameNoReplace(from, to) == 0 ? 0 : errno;
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "os/FileFacts.h"
 #include "os/FilePaths.h"
 
 namespace {
@@ -42,10 +43,6 @@ FolderName UserFolder(const char* variable, const char* belowHome, const char* p
   return FolderName::TooLong;
 }
 
-bool IsFolder(const char* path) {
-  struct stat st;
-  return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
-}
 }  // namespace
 
 FolderName UserDataFolder(const char* program, char (&folder)[PATH_MAX]) {

@@ -1,41 +1,37 @@
 #include "os/KeptFiles.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
-#include "os/Folders.h"
+#include "os/FilePaths.h"
 
-int MakePrivateFolder(char (&path)[PATH_MAX]) {
-  int err = MakeFolders(path, FolderAccess::Private);
-  // Someone else's folder (or a file) at that name is no place for copies.
+bool OwnPrivateFolder(const char* path) {
   struct stat st;
-  if (err != 0 && lstat(path, &st) == 0) return NotOwnFolder;
-  if (err != 0) return err;
-  if (stat(path, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return NotOwnFolder;
+  if (stat(path, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return false;
   if ((st.st_mode & 077) != 0) chmod(path, 0700);
-  return 0;
+  return true;
 }
 
-bool ListFolder(const char* folder, void (*each)(const char* name, void* context), void* context) {
-  DIR* dir = opendir(folder);
-  if (!dir) return false;
-  while (dirent* entry = readdir(dir)) {
-    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    each(entry->d_name, context);
-  }
-  closedir(dir);
-  return true;
+bool NameTaken(const char* path) {
+  struct stat st;
+  return lstat(path, &st) == 0;
 }
 
 int ReadWholeFile(const char* path, uint8_t* bytes, long limit, long& size) {
   size = 0;
-  int fd = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return errno;
+  int fd = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  // A socket opens with no file at all.
+  if (fd < 0) return errno == ENXIO ? NotRegularFile : errno;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return NotRegularFile;
+  }
   for (ssize_t n; size < limit && (n = read(fd, bytes + size, limit - size)) != 0;) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) break;
@@ -60,4 +56,46 @@ SafeLook LookOfFile(const char* path) {
     look.AttributesFrom = path;
   }
   return look;
+}
+
+int ClaimFile(const char* from, const char* to) {
+  return rename(from, to) == 0 ? 0 : errno;
+}
+
+void AppendLine(const char* path, const char* text) {
+  int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    std::size_t n = std::strlen(text);
+    char line[PATH_MAX + 1];
+    if (n < sizeof line - 1) {
+      std::memcpy(line, text, n);
+      line[n++] = '\n';
+      for (std::size_t done = 0; done < n;) {
+        ssize_t w = write(fd, line + done, n - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) break;
+        done += static_cast<std::size_t>(w);
+      }
+    }
+  }
+  close(fd);
+}
+
+bool OrdinaryPlaceBeside(const char* path) {
+  struct stat st;
+  if (stat(path, &st) == 0 && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISSOCK(st.st_mode)))
+    return false;
+  char folder[PATH_MAX];
+  DirectoryOf(path, folder);
+  struct stat in, root;
+  if (stat(folder, &in) != 0 || stat("/", &root) != 0) return true;  // the write will say
+  for (const char* system : {"/dev", "/proc", "/sys"}) {
+    struct stat s;
+    if (stat(system, &s) != 0) continue;
+    // The folder itself, or any on its file system when that is not the root's.
+    if (s.st_dev == in.st_dev && (s.st_ino == in.st_ino || s.st_dev != root.st_dev)) return false;
+  }
+  return true;
 }

@@ -66,6 +66,36 @@ bool IsSymbolicLink(const char* path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
+bool IsFolder(const char* path) {
+  static thread_local wchar_t wide[WideNameRoom];
+  if (!ToWideName(path, wide)) return false;
+  DWORD attributes = GetFileAttributesW(wide);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+int StampOf(const char* path, FileStamp& stamp) {
+  stamp = FileStamp{};
+  static thread_local wchar_t wide[WideNameRoom];
+  if (!ToWideName(path, wide)) return errno;
+  HANDLE h = CreateFileW(wide, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return ErrnoOfSystemError(GetLastError());
+  BY_HANDLE_FILE_INFORMATION info;
+  bool known = GetFileInformationByHandle(h, &info);
+  DWORD why = GetLastError();
+  CloseHandle(h);
+  if (!known) return ErrnoOfSystemError(why);
+  stamp.Size =
+      static_cast<int64_t>((static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+  uint64_t written = (static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                     info.ftLastWriteTime.dwLowDateTime;
+  stamp.ChangedNs = static_cast<int64_t>(written * 100);  // 100 ns steps
+  stamp.Inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  stamp.Device = info.dwVolumeSerialNumber;
+  stamp.Mode = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+  return 0;
+}
+
 unsigned NewFilePermissions() {
   int mask = _umask(0);
   _umask(mask);

@@ -8,12 +8,8 @@
 #include <cwchar>
 
 #include "Wide.h"
-#include "os/KeptFiles.h"
 
-namespace {
-// Calls `each` with every name but "." and ".."; 0 or the errno.
-template <typename Each>
-int EachName(const char* folder, Each each) {
+int ListFolder(const char* folder, std::vector<std::string>& names) {
   static thread_local wchar_t wide[WideNameRoom];
   char pattern[PATH_MAX];
   std::size_t length = 0;
@@ -35,18 +31,14 @@ int EachName(const char* folder, Each each) {
   do {
     if (std::wcscmp(found.cFileName, L".") == 0 || std::wcscmp(found.cFileName, L"..") == 0)
       continue;
-    if (ToUtf8(found.cFileName, name, sizeof name)) each(name);
+    if (ToUtf8(found.cFileName, name, sizeof name)) names.emplace_back(name);
   } while (FindNextFileW(h, &found));
   DWORD why = GetLastError();
   FindClose(h);
   return why == ERROR_NO_MORE_FILES ? 0 : ErrnoOfSystemError(why);
 }
-}  // namespace
-
-int ListFolder(const char* folder, std::vector<std::string>& names) {
-  return EachName(folder, [&](const char* name) { names.emplace_back(name); });
-}
-
-bool ListFolder(const char* folder, void (*each)(const char* name, void* context), void* context) {
-  return EachName(folder, [&](const char* name) { each(name, context); }) == 0;
+int RenameWithoutReplacing(const char* from, const char* to) {
+  static thread_local wchar_t a[WideNameRoom], b[WideNameRoom];
+  if (!ToWideName(from, a) || !ToWideName(to, b)) return errno;
+  return MoveFileExW(a, b, MOVEFILE_WRITE_THROUGH) ? 0 : ErrnoOfSystemError(GetLastError());
 }

@@ -1,28 +1,30 @@
 // SPDX-License-Identifier: MIT
 // The files of the recovery copies on this system. The state folder lies
 // below the user's profile (%LOCALAPPDATA%), whose access is the user's
-// alone; a copy takes the look of the file it keeps. The folder's listing
-// is in FolderListing.cpp.
+// alone; a copy takes the look of the file it keeps.
 #include "os/KeptFiles.h"
 
 #include <windows.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "Wide.h"
 #include "os/Folders.h"
 
-int MakePrivateFolder(char (&path)[PATH_MAX]) {
-  int err = MakeFolders(path, FolderAccess::Private);
+// The folders below the user's profile are the user's alone already; a
+// file, or a link put in a folder's place, is no place for copies.
+bool OwnPrivateFolder(const char* path) {
   static thread_local wchar_t wide[WideNameRoom];
-  if (!ToWideName(path, wide)) return errno;
+  if (!ToWideName(path, wide)) return false;
   DWORD attributes = GetFileAttributesW(wide);
-  // A file, or a link put in the folder's place, is no place for copies.
-  if (err != 0 && attributes != INVALID_FILE_ATTRIBUTES) return NotOwnFolder;
-  if (err != 0) return err;
-  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) || (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-    return NotOwnFolder;
-  return 0;
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+         !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+bool NameTaken(const char* path) {
+  static thread_local wchar_t wide[WideNameRoom];
+  return ToWideName(path, wide) && GetFileAttributesW(wide) != INVALID_FILE_ATTRIBUTES;
 }
 
 int ReadWholeFile(const char* path, uint8_t* bytes, long limit, long& size) {
@@ -32,6 +34,12 @@ int ReadWholeFile(const char* path, uint8_t* bytes, long limit, long& size) {
   HANDLE h = CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                          nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) return ErrnoOfSystemError(GetLastError());
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+    CloseHandle(h);
+    return NotRegularFile;
+  }
   DWORD n = 0;
   while (size < limit && ReadFile(h, bytes + size, static_cast<DWORD>(limit - size), &n, nullptr) &&
          n > 0)
@@ -43,6 +51,43 @@ int ReadWholeFile(const char* path, uint8_t* bytes, long limit, long& size) {
 void RemoveFile(const char* path) {
   static thread_local wchar_t wide[WideNameRoom];
   if (ToWideName(path, wide)) DeleteFileW(wide);
+}
+
+int ClaimFile(const char* from, const char* to) {
+  static thread_local wchar_t a[WideNameRoom], b[WideNameRoom];
+  if (!ToWideName(from, a) || !ToWideName(to, b)) return errno;
+  return MoveFileExW(a, b, MOVEFILE_REPLACE_EXISTING) ? 0 : ErrnoOfSystemError(GetLastError());
+}
+
+void AppendLine(const char* path, const char* text) {
+  static thread_local wchar_t wide[WideNameRoom];
+  if (!ToWideName(path, wide)) return;
+  HANDLE h = CreateFileW(wide, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  if (GetFileType(h) == FILE_TYPE_DISK) {
+    std::size_t n = std::strlen(text);
+    char line[PATH_MAX + 2];
+    if (n < sizeof line - 2) {
+      std::memcpy(line, text, n);
+      line[n++] = '\n';
+      DWORD done = 0;
+      WriteFile(h, line, static_cast<DWORD>(n), &done, nullptr);
+    }
+  }
+  CloseHandle(h);
+}
+
+// A device's name (NUL, CON, COM1) is no place beside which to put a copy.
+bool OrdinaryPlaceBeside(const char* path) {
+  static thread_local wchar_t wide[WideNameRoom];
+  if (!ToWideName(path, wide)) return true;  // the write will say
+  HANDLE h = CreateFileW(wide, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return true;
+  bool disk = GetFileType(h) == FILE_TYPE_DISK;
+  CloseHandle(h);
+  return disk;
 }
 
 SafeLook LookOfFile(const char* path) {

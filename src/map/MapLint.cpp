@@ -1,14 +1,14 @@
-#include "lint/MapLint.h"
+#include "map/MapLint.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <iterator>
 
-#include "common/ToolFiles.h"
 #include "map/MapFile.h"
 #include "map/MapModel.h"
 #include "map/MapReading.h"
+#include "runtime/NameText.h"
 #include "runtime/NumberRule.h"
 
 const char ReachabilityNote[] =
