@@ -51,7 +51,7 @@ set(VURN_OS_posix
   posix/FileFacts.cpp
   posix/FileReading.cpp
   posix/FileSaving.cpp
-  win32/FileState.cpp
+  posix/FileState.cpp
   posix/FolderListing.cpp
   posix/Folders.cpp
   posix/KeptFiles.cpp
@@ -59,11 +59,12 @@ set(VURN_OS_posix
   posix/SafeWrite.cpp
   posix/SaveWay.cpp
   posix/Signals.cpp
+  posix/Streams.cpp
   posix/Trash.cpp
   posix/WholeFileRead.cpp
   posix/WorkFolder.cpp)
 set(VURN_OS_web ${VURN_OS_posix} web/Missing.cpp web/Renames.cpp web/Trash.cpp web/Formats.cpp)
-list(REMOVE_ITEM VURN_OS_web posix/Trash.cpp)
+list(REMOVE_ITEM VURN_OS_web posix/Trash.cpp posix/Streams.cpp)
 list(APPEND VURN_OS_posix posix/Renames.cpp FilePaths.cpp)
 list(APPEND VURN_OS_web FilePaths.cpp)
 # Windows (cmake/Windows.cmake): its own services and its own path rules.
@@ -83,8 +84,9 @@ set(VURN_OS_win32
   win32/Processes.cpp
   win32/SafeWrite.cpp
   win32/SaveWay.cpp
-  win32/Trash.cpp
   win32/Signals.cpp
+  win32/Streams.cpp
+  win32/Trash.cpp
   win32/WholeFileRead.cpp
   win32/Wide.cpp
   win32/WorkFolder.cpp)
@@ -144,11 +146,9 @@ target_link_libraries(vurn_editor PUBLIC vurn_textmode)
 # Each is an object library, so that its objects go whole into the
 # program that links it and complete the layers' seams whatever the link
 # order.
-if(NOT WIN32)  # the twin's script waits as the tests' POSIX processes do
-  add_library(vurn_headless OBJECT ${VURN_SOURCE_ROOT}/src/backends/headless/HeadlessBackend.cpp)
-  target_link_libraries(vurn_headless PUBLIC vurn_os)
-  target_include_directories(vurn_headless PUBLIC ${VURN_ROOT_backends})
-endif()
+add_library(vurn_headless OBJECT ${VURN_SOURCE_ROOT}/src/backends/headless/HeadlessBackend.cpp)
+target_link_libraries(vurn_headless PUBLIC vurn_os)
+target_include_directories(vurn_headless PUBLIC ${VURN_ROOT_backends})
 
 if(WIN32)  # the tools' plain process on Windows
   add_library(vurn_plain OBJECT ${VURN_SOURCE_ROOT}/src/backends/win32/Win32Plain.cpp)

@@ -66,3 +66,29 @@ add_custom_target(windows-zip
           -DNAME=${VURN_ZIP} -P ${PROJECT_SOURCE_DIR}/cmake/WindowsZip.cmake
   DEPENDS ${VURN_WINDOWS_PROGRAMS}
   COMMENT "${VURN_ZIP}.zip")
+
+# The twin's tests that need no child process and run no edit through the
+# recovery copies (those hang under Wine, cause not yet found), cross-built
+# with GoogleTest from Debian's source and run under Wine by the Linux
+# build's suite.
+option(VURN_WINDOWS_TESTS "Build the twin's tests for Windows" OFF)
+if(VURN_WINDOWS_TESTS)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  add_library(vurn_test_support STATIC tests/support/TestSupport.cpp
+                                       tests/wine/WindowsScratchDir.cpp)
+  target_include_directories(vurn_test_support PUBLIC tests)
+  target_link_libraries(vurn_test_support PUBLIC vurn_editor vurn_headless)
+  # The names support/ChildEnd.h declares its child processes with; no child
+  # runs here (the tests chosen fork none).
+  target_compile_definitions(vurn_test_support PUBLIC SIGKILL=9 uid_t=unsigned)
+  set(VURN_TWIN_TESTS ConsoleTest FontTest MapDecodeTest MapViewTest NumberRuleTest PcKeysTest
+      RunErrorTest WindowScaleTest)
+  list(TRANSFORM VURN_TWIN_TESTS PREPEND tests/)
+  list(TRANSFORM VURN_TWIN_TESTS APPEND .cpp)
+  add_executable(vurn_twin_tests ${VURN_TWIN_TESTS} tests/wine/TwinMain.cpp)
+  target_link_libraries(vurn_twin_tests PRIVATE vurn_test_support gtest)
+  target_compile_definitions(vurn_twin_tests PRIVATE VURN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  set_target_properties(vurn_twin_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+endif()
