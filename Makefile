@@ -113,9 +113,9 @@ deb:
 	cmake --build $(BUILD) --target deb
 
 # Speed, memory and system-call figures against their goals, as one table,
-# with the page in headless Chromium
+# with the page in headless Chromium and the Windows editor under Wine
 # (Release build in build-bench; the window parts run on a private Xvfb).
-bench: web
+bench: web windows
 	@./scripts/install-deps test
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release
 	cmake --build build-bench -j $(JOBS) --target vurnmap vurn_bench vurn_bench_sdl \
