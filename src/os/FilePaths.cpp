@@ -27,14 +27,6 @@ const char* BaseOf(const char* path) {
   return slash ? slash + 1 : path;
 }
 
-bool IsWholePath(const char* path) {
-  return path[0] == '/';
-}
-
-bool PartsPath(char c) {
-  return c == '/';
-}
-
 bool AppendText(char (&out)[PATH_MAX], std::size_t& length, const char* text, std::size_t limit) {
   for (std::size_t i = 0; text[i] && i < limit; ++i) {
     if (length + 1 >= PATH_MAX) {

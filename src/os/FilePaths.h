@@ -17,13 +17,6 @@ void NameToPath(std::string_view name, char (&path)[SystemNameLimit + 1]);
 void DirectoryOf(const char* path, char (&dir)[PATH_MAX]);
 const char* BaseOf(const char* path);
 
-// A path that names its file wherever the program runs ("/..." here; on
-// systems with drives "C:\..." too), not one against the working folder.
-bool IsWholePath(const char* path);
-// A character that parts a path's folders (or its drive), which a file
-// name made of a path must not keep.
-bool PartsPath(char c);
-
 // Text appended to a NUL-terminated buffer of PATH_MAX; false (the text cut)
 // when it does not fit. `limit` bytes of `text` at most.
 bool AppendText(char (&out)[PATH_MAX], std::size_t& length, const char* text,

@@ -60,16 +60,6 @@ const char* BaseOf(const char* path) {
   return path[0] && path[1] == ':' ? path + 2 : path;
 }
 
-bool IsWholePath(const char* path) {
-  bool drive = ((path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z') && path[1] == ':' &&
-               IsSeparator(path[2]);
-  return drive || (IsSeparator(path[0]) && IsSeparator(path[1]));
-}
-
-bool PartsPath(char c) {
-  return c == '/' || c == '\\' || c == ':';
-}
-
 bool AppendText(char (&out)[PATH_MAX], std::size_t& length, const char* text, std::size_t limit) {
   for (std::size_t i = 0; text[i] && i < limit; ++i) {
     if (length + 1 >= PATH_MAX) {

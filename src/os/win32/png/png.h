@@ -151,13 +151,17 @@ inline void VurnPngPut32(std::vector<png_byte>& out, png_uint_32 v) {
 
 // One chunk: its length, type, data and the CRC of type and data.
 inline void VurnPngChunk(png_structp png, const char* type, const png_byte* data, size_t size) {
-  std::vector<png_byte> out;
-  VurnPngPut32(out, static_cast<png_uint_32>(size));
-  out.insert(out.end(), type, type + 4);
-  if (size) out.insert(out.end(), data, data + size);
+  // Laid out in one buffer of its final size: length, type, data, CRC.
+  std::vector<png_byte> out(12 + size);
+  auto put32 = [&out](size_t at, png_uint_32 v) {
+    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<png_byte>(v >> (24 - 8 * i));
+  };
+  put32(0, static_cast<png_uint_32>(size));
+  std::memcpy(out.data() + 4, type, 4);
+  if (size) std::memcpy(out.data() + 8, data, size);
   uLong crc = crc32(0L, Z_NULL, 0);
   crc = crc32(crc, out.data() + 4, static_cast<uInt>(size + 4));
-  VurnPngPut32(out, static_cast<png_uint_32>(crc));
+  put32(8 + size, static_cast<png_uint_32>(crc));
   VurnPngPut(png, out.data(), out.size());
 }
 
