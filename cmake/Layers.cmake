@@ -19,7 +19,8 @@ endforeach()
 
 # The stop, the number rule, the I/O error number and the end hooks.
 add_library(vurn_runtime STATIC
-  ${VURN_SOURCE_ROOT}/src/runtime/NameText.cpp
+  ${VURN_SOURCE_ROOT}/src/runtime/BoundedText.cpp
+  ${VURN_SOURCE_ROOT}/src/runtime/CommandLine.cpp
   ${VURN_SOURCE_ROOT}/src/runtime/NumberRule.cpp
   ${VURN_SOURCE_ROOT}/src/runtime/Process.cpp
   ${VURN_SOURCE_ROOT}/src/runtime/RunError.cpp)
@@ -64,8 +65,8 @@ set(VURN_OS_posix
   posix/WholeFileRead.cpp
   posix/WorkFolder.cpp)
 set(VURN_OS_web ${VURN_OS_posix} web/Missing.cpp web/Renames.cpp web/Trash.cpp web/Formats.cpp)
-list(REMOVE_ITEM VURN_OS_web posix/Trash.cpp posix/Streams.cpp)
-list(APPEND VURN_OS_posix posix/Renames.cpp FilePaths.cpp)
+list(REMOVE_ITEM VURN_OS_web posix/Trash.cpp)
+list(APPEND VURN_OS_posix posix/Renames.cpp posix/StreamWaits.cpp FilePaths.cpp)
 list(APPEND VURN_OS_web FilePaths.cpp)
 # Windows (cmake/Windows.cmake): its own services and its own path rules.
 set(VURN_OS_win32

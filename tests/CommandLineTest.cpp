@@ -318,6 +318,16 @@ TEST(Release, NewsBeginsWithThisVersionAndItsDate) {
             "## " VURN_VERSION " (" VURN_RELEASE_DATE ")");
 }
 
+// README's first steps work on a minimal Debian, which has neither make nor
+// git, on whatever architecture the machine is.
+TEST(Release, TheReadmeStartsAFreshMachineWithMakeAndGitOnAnyArchitecture) {
+  std::string readme = ReadFileBytes(VURN_SOURCE_DIR "/README.md");
+  size_t install = readme.find("apt-get install make git");
+  ASSERT_NE(install, std::string::npos) << "README does not install make and git first";
+  EXPECT_LT(install, readme.find("make run")) << "make and git come before the first make";
+  EXPECT_EQ(readme.find("amd64"), std::string::npos) << "README names one architecture";
+}
+
 // A manual page's section NAME: its lines up to the next section.
 std::string ManualSection(const std::string& page, const std::string& name) {
   size_t at = page.find("\n.SH " + name + "\n");

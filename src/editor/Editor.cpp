@@ -17,6 +17,7 @@
 #include "pc/Surface.h"
 #include "pc/System.h"
 #include "pc/TextScreen.h"
+#include "runtime/BoundedText.h"
 #include "runtime/Process.h"
 #include "runtime/RunError.h"
 #include "textmode/Banner.h"
@@ -32,32 +33,24 @@ struct LoopState {
   bool Editing = false;  // the key loop runs: the title shows the cursor's cell
 };
 LoopState Loop;
-
-// Appends `value` (0 to 99) in decimal.
-std::size_t PutNumber(char* out, int value) {
-  std::size_t n = 0;
-  if (value >= 10) out[n++] = static_cast<char>('0' + value / 10);
-  out[n++] = static_cast<char>('0' + value % 10);
-  return n;
-}
 }  // namespace
 
 void ShowMapTitle() {
   static constexpr std::string_view Head = ProgramTitle, Dash = " - ";
   static constexpr std::string_view NoName = "(standard input/output)";
-  char title[Head.size() + 2 * Dash.size() + PATH_MAX + 2 + 5];
-  std::string_view name = MapFileName.Length ? MapFileSystemName() : NoName;
-  std::size_t n = Head.copy(title, Head.size());
-  n += Dash.copy(title + n, Dash.size());
-  n += name.copy(title + n, name.size());
-  if (MapEdited()) n += std::string_view(" *").copy(title + n, 2);
+  char buffer[Head.size() + 2 * Dash.size() + PATH_MAX + 2 + 5 + 1];
+  BoundedText title{buffer, sizeof buffer};
+  title.Add(Head);
+  title.Add(Dash);
+  title.Add(MapFileName.Length ? MapFileSystemName() : NoName);
+  if (MapEdited()) title.Add(" *");
   if (Loop.Editing) {  // the cursor's cell as x,y from 0
-    n += Dash.copy(title + n, Dash.size());
-    n += PutNumber(title + n, CursorX);
-    title[n++] = ',';
-    n += PutNumber(title + n, CursorY);
+    title.Add(Dash);
+    title.Number(static_cast<unsigned>(CursorX));
+    title.Add(',');
+    title.Number(static_cast<unsigned>(CursorY));
   }
-  ShowWindowTitle(std::string_view(title, n));
+  ShowWindowTitle(title.View());
 }
 
 namespace {
@@ -250,25 +243,29 @@ void EditLoop() {
   } while (!QuitRequested);
 }
 
+// Each module's reset puts all of its state back as at start; the layers
+// from the lowest up.
 void ResetProgram() {
   // runtime
   ResetEndHooks();
   ResetEndLines();
   ResetStopCause();
   IoError = 0;
-  // platform
+  // pc
   ResetKeyboard();
   ResetTextScreen();
   ResetSurface();
-  ResetFiles();
   DesktopMode = false;
+  // os
+  ResetFiles();
+  // the backend
   BackendReset();
   // map
   ResetMapModel();
   // keep
   ResetKeeping();
   // editor
-  SetUndoStepLimit(UndoStepLimit);  // and no history
+  ResetUndo();
   ResetPointer();
   ResetTools();
   ResetPackView();

@@ -32,7 +32,6 @@ struct DragState {
   int StartX = 0, StartY = 0;    // the cell of a shape gesture's press
   int ShownX = -1, ShownY = -1;  // the cell its preview was drawn for; -1: none
 };
-DragState Drag;
 
 // The last plain click, which a second click on its cell takes back to fill.
 struct ClickState {
@@ -41,7 +40,15 @@ struct ClickState {
   long Steps = 0;       // the steps kept after it
   bool Done = false;    // it was the last press, released, and nothing came between
 };
-ClickState Click;
+
+// The pointer's state, reset whole; its parts by their own names.
+struct PointerState {
+  DragState Drag;
+  ClickState Click;
+};
+PointerState Pointer;
+DragState& Drag = Pointer.Drag;
+ClickState& Click = Pointer.Click;
 
 // The map's pixels as they were at the press: every cell's 11 x 11 square.
 constexpr int KeptRows = MapHeight * CellSize + 1;
@@ -304,6 +311,5 @@ void EndDrag() {
 }
 
 void ResetPointer() {
-  Drag = {};
-  Click = {};
+  Pointer = {};
 }

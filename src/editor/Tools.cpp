@@ -24,20 +24,28 @@ struct CellWrite {
 
 // The shape's own writes (each cell at most once), then the plan: their
 // mirror images first, then the writes themselves, so that where a mirror
-// image overlaps the shape, the shape wins.
+// image overlaps the shape, the shape wins. The buffers matter only up to
+// the counts.
 CellWrite Base[MapCells];
-int BaseCount = 0;
 CellWrite Mirrored[4 * MapCells];
-const CellWrite* Plan = Base;  // Base itself while no mirror is on
-int PlanCount = 0;
+struct PlanState {
+  int BaseCount = 0;
+  const CellWrite* Writes = Base;  // Base itself while no mirror is on
+  int Count = 0;
+};
+PlanState Plan;
+
+void StoreWrite(const CellWrite& w) {
+  StoreCodeInStroke(w.X, w.Y, w.Code);
+}
 
 bool Inside(int x, int y) {
   return x >= 0 && x < MapWidth && y >= 0 && y < MapHeight;
 }
 
 void Add(int x, int y, CellCode code) {
-  if (!Inside(x, y) || BaseCount == MapCells) return;
-  Base[BaseCount++] = {static_cast<int16_t>(x), static_cast<int16_t>(y), code};
+  if (!Inside(x, y) || Plan.BaseCount == MapCells) return;
+  Base[Plan.BaseCount++] = {static_cast<int16_t>(x), static_cast<int16_t>(y), code};
 }
 
 // From the upper end (the left one in a row), each step to the next cell
@@ -98,7 +106,7 @@ void AddFill(int x, int y, CellCode code) {
     while (right < MapWidth - 1 && row[right + 1]) ++right;
     for (int cx = left; cx <= right; ++cx) {
       row[cx] = false;
-      Base[BaseCount++] = {static_cast<int16_t>(cx), static_cast<int16_t>(sy), code};
+      Base[Plan.BaseCount++] = {static_cast<int16_t>(cx), static_cast<int16_t>(sy), code};
     }
     for (int ny : {sy - 1, sy + 1}) {
       if (ny < 0 || ny >= MapHeight) continue;
@@ -119,21 +127,21 @@ void AddStamp(int x, int y) {
 }
 
 void AddMirrors() {
-  Plan = Base;
-  PlanCount = BaseCount;
+  Plan.Writes = Base;
+  Plan.Count = Plan.BaseCount;
   if (MirrorAxes == MirrorNone) return;
-  Plan = Mirrored;
-  PlanCount = 0;
+  Plan.Writes = Mirrored;
+  Plan.Count = 0;
   for (int16_t axes : {MirrorLeftRight, MirrorTopBottom, MirrorBoth}) {
     if ((MirrorAxes & axes) != axes) continue;
-    for (int i = 0; i < BaseCount; ++i) {
+    for (int i = 0; i < Plan.BaseCount; ++i) {
       CellWrite w = Base[i];
       if (axes & MirrorLeftRight) w.X = static_cast<int16_t>(MapWidth - 1 - w.X);
       if (axes & MirrorTopBottom) w.Y = static_cast<int16_t>(MapHeight - 1 - w.Y);
-      Mirrored[PlanCount++] = w;
+      Mirrored[Plan.Count++] = w;
     }
   }
-  for (int i = 0; i < BaseCount; ++i) Mirrored[PlanCount++] = Base[i];
+  for (int i = 0; i < Plan.BaseCount; ++i) Mirrored[Plan.Count++] = Base[i];
 }
 }  // namespace
 
@@ -143,16 +151,16 @@ void CycleMirror() {
 
 void PaintMirrored(int16_t x, int16_t y, int16_t brush) {
   if (MirrorAxes != MirrorNone && brush >= 0 && brush < BrushCount) {
-    BaseCount = 0;
+    Plan.BaseCount = 0;
     Add(x, y, BrushCodes[brush]);
     AddMirrors();
-    for (int i = 0; i < PlanCount - 1; ++i) StoreCodeInStroke(Plan[i].X, Plan[i].Y, Plan[i].Code);
+    for (int i = 0; i < Plan.Count - 1; ++i) StoreWrite(Plan.Writes[i]);
   }
   PaintCellInStroke(x, y, brush);
 }
 
 int PlanShape(Shape shape, int16_t x0, int16_t y0, int16_t x1, int16_t y1, CellCode code) {
-  BaseCount = 0;
+  Plan.BaseCount = 0;
   switch (shape) {
     case Shape::Line:
       AddLine(x0, y0, x1, y1, code);
@@ -169,16 +177,19 @@ int PlanShape(Shape shape, int16_t x0, int16_t y0, int16_t x1, int16_t y1, CellC
       break;
   }
   AddMirrors();
-  return PlanCount;
+  return Plan.Count;
 }
 
 void PreviewPlan() {
-  for (int i = 0; i < PlanCount; ++i) DrawCellAs(Plan[i].X, Plan[i].Y, Plan[i].Code);
+  for (int i = 0; i < Plan.Count; ++i) {
+    const CellWrite& w = Plan.Writes[i];
+    DrawCellAs(w.X, w.Y, w.Code);
+  }
 }
 
 void ApplyPlan(int16_t cursorX, int16_t cursorY) {
   EndStroke();  // whatever was open before is a step of its own
-  for (int i = 0; i < PlanCount; ++i) StoreCodeInStroke(Plan[i].X, Plan[i].Y, Plan[i].Code);
+  for (int i = 0; i < Plan.Count; ++i) StoreWrite(Plan.Writes[i]);
   EndStroke();
   MoveCursor(cursorX, cursorY);
 }
@@ -207,4 +218,5 @@ void FlipStamp(bool leftRight, bool topBottom) {
 void ResetTools() {
   MirrorAxes = MirrorNone;
   Stamp = StampCells{};
+  Plan = {};
 }

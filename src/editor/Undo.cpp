@@ -18,9 +18,9 @@ struct Change {
   CellCode Before, After;
 };
 
-// The open stroke: each cell once, with its code before the stroke and now.
+// The open stroke: each cell once, with its code before the stroke and now
+// (the first History.OpenCount entries; OpenSlot is 0 for every other cell).
 Change Open[MapCells];
-int OpenCount = 0;
 int OpenSlot[MapCells];  // 1 + its entry in Open, 0 for none
 
 struct Step {
@@ -29,20 +29,24 @@ struct Step {
 };
 Change Pool[PoolCapacity];
 Step Steps[UndoStepLimit];
-int StepLimit = UndoStepLimit;  // steps kept, and room for each in the pool
-long PoolSize = PoolCapacity;
-// Step numbers counted without wrapping: [First, Current) can be undone,
-// [Current, Last) redone. PoolTop is where the next step's changes go.
-long First = 0, Current = 0, Last = 0;
-long PoolTop = 0;
+struct HistoryState {
+  int StepLimit = UndoStepLimit;  // steps kept, and room for each in the pool
+  long PoolSize = PoolCapacity;
+  int OpenCount = 0;
+  // Step numbers counted without wrapping: [First, Current) can be undone,
+  // [Current, Last) redone. PoolTop is where the next step's changes go.
+  long First = 0, Current = 0, Last = 0;
+  long PoolTop = 0;
+};
+HistoryState History;
 
 Step& StepAt(long number) {
-  return Steps[number % StepLimit];
+  return Steps[number % History.StepLimit];
 }
 
 void Restore(const Step& step, bool forwards) {
   for (int i = 0; i < step.Count; ++i) {
-    const Change& c = Pool[(step.Start + i) % PoolSize];
+    const Change& c = Pool[(step.Start + i) % History.PoolSize];
     int16_t x = static_cast<int16_t>(c.Cell % MapWidth),
             y = static_cast<int16_t>(c.Cell / MapWidth);
     Map[y][x] = forwards ? c.After : c.Before;
@@ -52,21 +56,24 @@ void Restore(const Step& step, bool forwards) {
 }
 
 void DropOpenStroke() {
-  for (int i = 0; i < OpenCount; ++i) OpenSlot[Open[i].Cell] = 0;
-  OpenCount = 0;
+  for (int i = 0; i < History.OpenCount; ++i) OpenSlot[Open[i].Cell] = 0;
+  History.OpenCount = 0;
 }
 }  // namespace
 
 void ClearUndo() {
-  DropOpenStroke();
-  First = Current = Last = 0;
-  PoolTop = 0;
+  SetUndoStepLimit(History.StepLimit);
 }
 
 void SetUndoStepLimit(int steps) {
-  StepLimit = steps < 1 ? 1 : steps > UndoStepLimit ? UndoStepLimit : steps;
-  PoolSize = static_cast<long>(StepLimit) * MapCells;
-  ClearUndo();
+  DropOpenStroke();
+  int limit = steps < 1 ? 1 : steps > UndoStepLimit ? UndoStepLimit : steps;
+  History = {.StepLimit = limit, .PoolSize = static_cast<long>(limit) * MapCells};
+}
+
+void ResetUndo() {
+  DropOpenStroke();
+  History = {};
 }
 
 namespace {
@@ -77,8 +84,8 @@ void Record(int16_t x, int16_t y, CellCode before) {
   if (OpenSlot[cell] != 0) {
     Open[OpenSlot[cell] - 1].After = after;
   } else {
-    Open[OpenCount] = {static_cast<uint16_t>(cell), before, after};
-    OpenSlot[cell] = ++OpenCount;
+    Open[History.OpenCount] = {static_cast<uint16_t>(cell), before, after};
+    OpenSlot[cell] = ++History.OpenCount;
   }
 }
 }  // namespace
@@ -98,43 +105,43 @@ void StoreCodeInStroke(int16_t x, int16_t y, CellCode code) {
 
 void EndStroke() {
   int changed = 0;
-  for (int i = 0; i < OpenCount; ++i) {
+  for (int i = 0; i < History.OpenCount; ++i) {
     OpenSlot[Open[i].Cell] = 0;
     if (Open[i].Before != Open[i].After) Open[changed++] = Open[i];
   }
-  OpenCount = 0;
+  History.OpenCount = 0;
   if (changed == 0) return;  // painted back to what it was, or nothing at all
-  if (Current - First == StepLimit) ++First;
-  StepAt(Current) = {PoolTop, changed};
+  if (History.Current - History.First == History.StepLimit) ++History.First;
+  StepAt(History.Current) = {History.PoolTop, changed};
   // Into the ring in at most two runs: up to its end, then from its start.
-  long at = PoolTop % PoolSize;
-  long first = changed < PoolSize - at ? changed : PoolSize - at;
+  long at = History.PoolTop % History.PoolSize;
+  long first = changed < History.PoolSize - at ? changed : History.PoolSize - at;
   std::copy(Open, Open + first, Pool + at);
   std::copy(Open + first, Open + changed, Pool);
-  PoolTop += changed;
-  Last = ++Current;  // the undone steps cannot come back after a new one
+  History.PoolTop += changed;
+  History.Last = ++History.Current;  // the undone steps cannot come back after a new one
 }
 
 void UndoStep() {
   EndStroke();
-  if (Current == First) return;
-  const Step& step = StepAt(--Current);
-  PoolTop = step.Start;
+  if (History.Current == History.First) return;
+  const Step& step = StepAt(--History.Current);
+  History.PoolTop = step.Start;
   Restore(step, false);
 }
 
 void RedoStep() {
   EndStroke();
-  if (Current == Last) return;
-  const Step& step = StepAt(Current++);
-  PoolTop = step.Start + step.Count;
+  if (History.Current == History.Last) return;
+  const Step& step = StepAt(History.Current++);
+  History.PoolTop = step.Start + step.Count;
   Restore(step, true);
 }
 
 int UndoStepsKept() {
-  return static_cast<int>(Current - First);
+  return static_cast<int>(History.Current - History.First);
 }
 
 int RedoStepsKept() {
-  return static_cast<int>(Last - Current);
+  return static_cast<int>(History.Last - History.Current);
 }

@@ -38,5 +38,6 @@ void RedoStep();
 // UndoStepLimit; the tests set a few to see the ring wrap.
 void SetUndoStepLimit(int steps);
 
+void ResetUndo();     // no history, UndoStepLimit steps kept, as at start
 int UndoStepsKept();  // steps that undo can take back
 int RedoStepsKept();  // steps that redo can apply again

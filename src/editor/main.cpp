@@ -18,13 +18,13 @@
 #include "os/Folders.h"
 #include "os/WorkFolder.h"
 #include "pc/System.h"
+#include "runtime/CommandLine.h"
 #include "runtime/Notice.h"
 #include "runtime/RunError.h"
 
 namespace {
 constexpr int MaxScale = 16;                     // as the message below says
 constexpr std::size_t NameLimit = PATH_MAX - 1;  // the longest path the system takes
-constexpr int UsageError = 2;
 
 const char Usage[] =
     "Usage: vurnmap [OPTION]... [FILE|FOLDER]\n"
@@ -90,10 +90,9 @@ const char Usage[] =
 // between quotes before `after` when given.
 [[noreturn]] void WrongCommandLine(const char* text, const char* quoted = nullptr,
                                    const char* after = "") {
-  std::fprintf(stderr, "vurnmap: %s", text);
-  if (quoted) std::fprintf(stderr, "'%s'%s", quoted, after);
-  std::fputs("; try 'vurnmap --help'\n", stderr);
-  std::exit(UsageError);
+  std::string line = text;
+  if (quoted) line = line + "'" + quoted + "'" + after;
+  EndOnWrongCommandLine("vurnmap", line);
 }
 
 // Exit code 0 when standard output took everything, else 1 with the cause.

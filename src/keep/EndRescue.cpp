@@ -13,7 +13,7 @@
 #include "os/FilePaths.h"
 #include "os/KeptFiles.h"
 #include "os/SafeWrite.h"
-#include "runtime/NameText.h"
+#include "runtime/BoundedText.h"
 #include "runtime/Process.h"
 
 namespace {
@@ -44,7 +44,9 @@ void Say(const char* text) {
 
 void SayName(const char* name) {
   char shown[4 * PATH_MAX];
-  WriteEndLine(shown, AppendShownName(shown, sizeof shown, 0, name));
+  BoundedText line{shown, sizeof shown};
+  line.AddName(name);
+  WriteEndLine(shown, line.Length);
 }
 
 // Started from the desktop, where no one reads standard error, the next

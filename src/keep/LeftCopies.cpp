@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "keep/KeepText.h"
 #include "keep/RecoveryFormat.h"
 #include "keep/RescueCopy.h"
 #include "keep/StateFolder.h"
@@ -17,6 +16,7 @@
 #include "os/KeptFiles.h"
 #include "os/Processes.h"
 #include "pc/System.h"
+#include "runtime/BoundedText.h"
 
 namespace {
 constexpr long CopyLimit = 3 * PATH_MAX + 256 + MapFileMaxSize;
@@ -36,7 +36,7 @@ LeftCopiesState Left;
 
 // Kept for the screen.
 void NoteOnScreen(const char* text, bool name = false) {
-  KeepText notes{Left.Notes + Left.NotesLength, sizeof Left.Notes - Left.NotesLength};
+  BoundedText notes{Left.Notes + Left.NotesLength, sizeof Left.Notes - Left.NotesLength};
   name ? notes.AddName(text) : notes.Add(text);
   Left.NotesLength += notes.Length;
 }
@@ -48,7 +48,9 @@ void Note(const char* text) {
 }
 void NoteName(const char* name) {
   char shown[4 * PATH_MAX];
-  WriteStandardError(shown, AppendShownName(shown, sizeof shown, 0, name));
+  BoundedText line{shown, sizeof shown};
+  line.AddName(name);
+  WriteStandardError(shown, line.Length);
   NoteOnScreen(name, true);
 }
 
@@ -59,9 +61,9 @@ bool EndsWith(const char* name, const char* end) {
 
 bool Named(char (&out)[PATH_MAX], const char* a, const char* b, const char* c = "",
            const char* d = "") {
-  std::size_t length = 0;
-  return AppendText(out, length, a) && AppendText(out, length, b) && AppendText(out, length, c) &&
-         AppendText(out, length, d);
+  BoundedText name{out, PATH_MAX};
+  for (const char* part : {a, b, c, d}) name.Add(part);
+  return name.Whole;
 }
 
 // Reads the copy at `path` into Left.Copy; false for a file that is none
@@ -133,7 +135,7 @@ void RescueLeftCopy(const char* path) {
   }
   if (RunStillRuns(run)) return;
   char claimed[PATH_MAX];
-  KeepText claim{claimed, sizeof claimed};
+  BoundedText claim{claimed, sizeof claimed};
   claim.Add(path);
   claim.Add(".");
   claim.Number(static_cast<unsigned long long>(Left.Self.Pid));
@@ -161,7 +163,7 @@ void ReleaseEndedClaim(const char* name, const char* path) {
   if (end != name + length || claimer.Pid <= 0 || RunStillRuns(claimer)) return;
   char copy[PATH_MAX];
   std::size_t n = static_cast<std::size_t>(dot - name);
-  KeepText c{copy, sizeof copy};
+  BoundedText c{copy, sizeof copy};
   c.Add(StateFolder());
   c.Add("/");
   c.Add(name, n);

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "keep/KeepText.h"
 #include "keep/RecoveryFormat.h"
 #include "keep/RescueCopy.h"
 #include "keep/StateFolder.h"
@@ -14,6 +13,7 @@
 #include "os/SafeWrite.h"
 #include "pc/Input.h"
 #include "pc/System.h"
+#include "runtime/BoundedText.h"
 
 namespace {
 constexpr long DelayMs = 1000;  // the most a crash may lose
@@ -42,7 +42,7 @@ void BuildNext() {
   AbsoluteName(base, absolute);
 
   StateNameOf(base, Copy.NextPath);
-  KeepText path{Copy.NextPath, sizeof Copy.NextPath, std::strlen(Copy.NextPath)};
+  BoundedText path{Copy.NextPath, sizeof Copy.NextPath, std::strlen(Copy.NextPath)};
   path.Add(".");
   path.Number(static_cast<unsigned long long>(Copy.Run.Pid));
   path.Add(RecoverySuffix);

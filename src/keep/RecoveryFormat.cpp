@@ -4,22 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "keep/KeepText.h"
+#include "runtime/BoundedText.h"
 
 namespace {
 constexpr char Heading[] = "VURN map maker recovery copy\n";
 
 // The lines of a copy keep a name whole: '%', CR and LF as %25, %0D, %0A.
-void AddEscaped(KeepText& out, const char* s) {
-  for (; *s; ++s) {
-    if (*s == '%' || *s == '\n' || *s == '\r') {
-      const char* hex = "0123456789ABCDEF";
-      char code[3] = {'%', hex[(*s >> 4) & 15], hex[*s & 15]};
-      out.Add(code, 3);
-    } else {
-      out.Add(s, 1);
-    }
-  }
+bool KeptInLine(unsigned char c) {
+  return c != '%' && c != '\n' && c != '\r';
 }
 
 int HexValue(char c) {
@@ -49,7 +41,7 @@ bool Unescape(const char* s, std::size_t n, char (&out)[PATH_MAX]) {
 
 std::size_t FormatRecoveryHead(const RunIdentity& run, const char* rescue, char* out,
                                std::size_t limit) {
-  KeepText head{out, limit};
+  BoundedText head{out, limit};
   head.Add(Heading);
   head.Add("process ");
   head.Number(static_cast<unsigned long long>(run.Pid));
@@ -58,7 +50,7 @@ std::size_t FormatRecoveryHead(const RunIdentity& run, const char* rescue, char*
   head.Add(" ");
   head.Add(run.Boot[0] ? run.Boot : "-");
   head.Add("\nrescue ");
-  AddEscaped(head, rescue);
+  head.AddEscaped(rescue, KeptInLine, "%");
   head.Add("\n\n");
   return head.Length;
 }

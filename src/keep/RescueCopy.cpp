@@ -7,6 +7,7 @@
 #include "os/FilePaths.h"
 #include "os/KeptFiles.h"
 #include "os/SafeWrite.h"
+#include "runtime/BoundedText.h"
 
 namespace {
 constexpr int FreeNameTries = 1000;  // .rescue, .rescue.1 ... .rescue.999
@@ -30,10 +31,14 @@ bool AllDigits(std::string_view text) {
 
 // "<base>.rescue" for the first try, then "<base>.rescue.<n>".
 bool CandidateName(const char* base, int n, char (&out)[PATH_MAX]) {
-  std::size_t length = 0;
-  bool fits = AppendText(out, length, base) && AppendText(out, length, ".rescue");
-  if (n > 0) fits = fits && AppendText(out, length, ".") && AppendNumber(out, length, n);
-  return fits;
+  BoundedText name{out, PATH_MAX};
+  name.Add(base);
+  name.Add(".rescue");
+  if (n > 0) {
+    name.Add('.');
+    name.SignedNumber(n);
+  }
+  return name.Whole;
 }
 }  // namespace
 
@@ -46,9 +51,8 @@ bool IsStandardStream(std::string_view name) {
 }
 
 void RescueBaseOf(std::string_view mapName, char (&base)[PATH_MAX]) {
-  std::size_t length = 0;
   if (IsStandardStream(mapName)) {
-    AppendText(base, length, "stdin");
+    BoundedText{base, PATH_MAX}.Add("stdin");
     return;
   }
   std::size_t n = mapName.size() < SystemNameLimit ? mapName.size() : SystemNameLimit;

@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "keep/KeepText.h"
 #include "os/Folders.h"
 #include "os/KeptFiles.h"
 #include "os/Processes.h"
+#include "runtime/BoundedText.h"
 
 namespace {
 constexpr std::size_t EscapedTail = 200;  // of a path in a file name, within NAME_MAX
@@ -20,7 +20,7 @@ StateFolderState State;
 
 // Why there is no state folder: "subject: cause", or the cause alone.
 void NoteWhy(const char* subject, const char* cause) {
-  KeepText why{State.Why, sizeof State.Why};
+  BoundedText why{State.Why, sizeof State.Why};
   if (subject[0]) {
     why.Add(subject);
     why.Add(": ");
@@ -70,7 +70,7 @@ const char* StateFolderWhy() {
 }
 
 bool AbsoluteName(const char* name, char (&out)[PATH_MAX]) {
-  KeepText a{out, sizeof out};
+  BoundedText a{out, sizeof out};
   if (name[0] != '/') {
     a.Add(State.WorkingDir);
     if (a.Length == 0 || out[a.Length - 1] != '/') a.Add("/");
@@ -83,7 +83,7 @@ bool StateNameOf(const char* mapPath, char (&out)[PATH_MAX]) {
   if (!State.Folder[0]) return false;
   char absolute[PATH_MAX];
   bool fits = AbsoluteName(mapPath, absolute);
-  KeepText n{out, sizeof out};
+  BoundedText n{out, sizeof out};
   n.Add(State.Folder);
   n.Add("/");
   std::size_t length = std::strlen(absolute);

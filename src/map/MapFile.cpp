@@ -9,6 +9,7 @@
 #include "os/FilePaths.h"
 #include "os/FileReading.h"
 #include "os/FileSaving.h"
+#include "runtime/BoundedText.h"
 #include "runtime/RunError.h"
 
 namespace {
@@ -60,23 +61,12 @@ struct FileSource {
   }
 };
 
-// Decimal digits of its own, as the rescue copy is written from a signal
-// handler, where the formatted-output functions may not run.
+// Not the formatted-output functions: the rescue copy is written from a
+// signal handler. The end mark after the digits is overwritten next.
 int FormatNumeral(int16_t value, uint8_t* out) {
-  int n = 0;
-  int v = value;
-  if (v < 0) {
-    out[n++] = '-';
-    v = -v;
-  }
-  uint8_t digits[6];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<uint8_t>('0' + v % 10);
-    v /= 10;
-  } while (v > 0);
-  while (count > 0) out[n++] = digits[--count];
-  return n;
+  BoundedText text{reinterpret_cast<char*>(out), sizeof "-32768"};
+  text.SignedNumber(value);
+  return static_cast<int>(text.Length);
 }
 
 }  // namespace

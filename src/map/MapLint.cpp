@@ -8,7 +8,7 @@
 #include "map/MapFile.h"
 #include "map/MapModel.h"
 #include "map/MapReading.h"
-#include "runtime/NameText.h"
+#include "runtime/BoundedText.h"
 #include "runtime/NumberRule.h"
 
 const char ReachabilityNote[] =
@@ -165,13 +165,10 @@ std::string ByteName(uint8_t b) {
 
 // A piece of the file's text for a message, unprintable bytes as \xNN.
 std::string Quoted(const uint8_t* bytes, long length) {
-  std::string text = "'";
-  for (long i = 0; i < length && i < 24; ++i) {
-    uint8_t b = bytes[i];
-    text += b >= 32 && b < 127 && b != '\'' && b != '\\' ? std::string(1, static_cast<char>(b))
-                                                         : Format("\\x%02X", b);
-  }
-  return text + (length > 24 ? "...'" : "'");
+  auto shown = [](unsigned char b) { return b >= 32 && b < 127 && b != '\'' && b != '\\'; };
+  std::string_view piece(reinterpret_cast<const char*>(bytes),
+                         static_cast<std::size_t>(std::min(length, 24L)));
+  return "'" + EscapedText(piece, shown) + (length > 24 ? "...'" : "'");
 }
 
 // The numbers on the line of the first number: a value that wraps, a run
@@ -572,7 +569,7 @@ bool HasErrors(const std::vector<LintFinding>& findings) {
 
 std::string FindingsAsText(std::string_view file, const std::vector<LintFinding>& findings,
                            int limit) {
-  std::string name = NameForText(file), out;
+  std::string name = EscapedText(file), out;
   size_t shown =
       limit > 0 ? std::min(findings.size(), static_cast<size_t>(limit)) : findings.size();
   for (size_t i = 0; i < shown; ++i) {

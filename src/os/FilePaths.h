@@ -1,6 +1,6 @@
 // Names of files as the file steps hand them to the system: the usable part
-// of a typed name, its folder and last part, and text put together without
-// the formatted-output functions, which a signal handler must not enter.
+// of a typed name, its folder and last part (runtime/BoundedText.h puts
+// names together).
 #pragma once
 #include <climits>
 #include <cstddef>
@@ -16,12 +16,6 @@ void NameToPath(std::string_view name, char (&path)[SystemNameLimit + 1]);
 // The folder part of a path ("." when it has none, "/" for the root).
 void DirectoryOf(const char* path, char (&dir)[PATH_MAX]);
 const char* BaseOf(const char* path);
-
-// Text appended to a NUL-terminated buffer of PATH_MAX; false (the text cut)
-// when it does not fit. `limit` bytes of `text` at most.
-bool AppendText(char (&out)[PATH_MAX], std::size_t& length, const char* text,
-                std::size_t limit = PATH_MAX);
-bool AppendNumber(char (&out)[PATH_MAX], std::size_t& length, long value);
 
 // The system's reason for an error number, without the locale machinery of
 // strerror.

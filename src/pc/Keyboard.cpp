@@ -14,14 +14,21 @@ struct QueueState {
   int Tail = 0;        // next free slot
   int KeysQueued = 0;  // key codes among the waiting entries
 };
-QueueState Queue;
 
 // The work done while waiting (WhileWaiting).
 struct IdleState {
   IdleDue Due = nullptr;
   IdleWork Work = nullptr;
 };
-IdleState Idle;
+
+// The keyboard's state, reset whole; its parts by their own names.
+struct KeyboardState {
+  QueueState Queue;
+  IdleState Idle;
+};
+KeyboardState Keyboard;
+QueueState& Queue = Keyboard.Queue;
+IdleState& Idle = Keyboard.Idle;
 
 void Push(const InputEvent& event) {
   int next = (Queue.Tail + 1) % InputBufferSize;
@@ -65,9 +72,8 @@ void DropWaitingPointerEvents() {
 }
 
 void ResetKeyboard() {
-  DropWaitingKeys();
+  Keyboard = {};
   BreakPending = 0;
-  Idle = {};
 }
 
 void WhileWaiting(IdleDue due, IdleWork work) {

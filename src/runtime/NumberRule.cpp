@@ -1,5 +1,6 @@
 #include "runtime/NumberRule.h"
 
+#include "runtime/BoundedText.h"
 #include "runtime/RunError.h"
 
 namespace {
@@ -8,6 +9,11 @@ int HexDigit(uint8_t c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
+}
+
+// Bytes of a run shown as they are between its quotes.
+bool ShownInQuotes(unsigned char c) {
+  return c > 32 && c < 127 && c != '"' && c != '\\';
 }
 }  // namespace
 
@@ -42,22 +48,11 @@ bool ParseNumeral(const uint8_t* run, int length, int16_t& value, int64_t* exact
 }
 
 void NoteNotANumber(std::string_view subject, const uint8_t* run, int length) {
-  static const char Hex[] = "0123456789ABCDEF";
-  char text[4 * NumeralRunLimit + 24];
-  int n = 0;
-  text[n++] = '"';
-  for (int i = 0; i < length && i < NumeralRunLimit; ++i) {
-    uint8_t c = run[i];
-    if (c > 32 && c < 127 && c != '"' && c != '\\') {
-      text[n++] = static_cast<char>(c);
-    } else {
-      text[n++] = '\\';
-      text[n++] = 'x';
-      text[n++] = Hex[c >> 4];
-      text[n++] = Hex[c & 15];
-    }
-  }
-  static const char Tail[] = "\" is not a number";
-  for (const char* p = Tail; *p; ++p) text[n++] = *p;
-  NoteStopCause(subject, std::string_view(text, static_cast<std::size_t>(n)));
+  char buffer[4 * NumeralRunLimit + 24];
+  BoundedText text{buffer, sizeof buffer};
+  text.Add('"');
+  std::size_t shown = static_cast<std::size_t>(length < NumeralRunLimit ? length : NumeralRunLimit);
+  text.AddEscaped({reinterpret_cast<const char*>(run), shown}, ShownInQuotes);
+  text.Add("\" is not a number");
+  NoteStopCause(subject, text.View());
 }

@@ -4,19 +4,23 @@
 
 namespace {
 constexpr int MaxEndHooks = 8;
-EndHook EndHooks[MaxEndHooks];
-volatile std::sig_atomic_t EndHookCount = 0;
-volatile std::sig_atomic_t EndHooksRun = 0;  // a signal during an end runs nothing twice
-EndHook KeepHooks[MaxEndHooks];
-int KeepHookCount = 0;
+// The hooks: the counts that a signal handler reads are atomic for it.
+struct HookState {
+  EndHook End[MaxEndHooks] = {};
+  volatile std::sig_atomic_t EndCount = 0;
+  volatile std::sig_atomic_t EndRun = 0;  // a signal during an end runs nothing twice
+  EndHook Keep[MaxEndHooks] = {};
+  int KeepCount = 0;
+};
+HookState Hooks;
 }  // namespace
 
 void AtProgramEnd(EndHook hook) {
-  for (int i = 0; i < EndHookCount; ++i)
-    if (EndHooks[i] == hook) return;
-  if (EndHookCount < MaxEndHooks) {
-    EndHooks[EndHookCount] = hook;
-    EndHookCount = EndHookCount + 1;
+  for (int i = 0; i < Hooks.EndCount; ++i)
+    if (Hooks.End[i] == hook) return;
+  if (Hooks.EndCount < MaxEndHooks) {
+    Hooks.End[Hooks.EndCount] = hook;
+    Hooks.EndCount = Hooks.EndCount + 1;
   }
 }
 
@@ -25,28 +29,26 @@ void AtProgramEnd(EndHook hook) {
 // hook counts as run only once it has returned.
 void RunEndHooks() {
   HoldSignals();
-  while (EndHooksRun < EndHookCount) {
-    EndHook hook = EndHooks[EndHooksRun];
+  while (Hooks.EndRun < Hooks.EndCount) {
+    EndHook hook = Hooks.End[Hooks.EndRun];
     hook();
-    EndHooksRun = EndHooksRun + 1;
+    Hooks.EndRun = Hooks.EndRun + 1;
   }
   ReleaseSignals();
 }
 
 void ResetEndHooks() {
-  EndHookCount = 0;
-  EndHooksRun = 0;
-  KeepHookCount = 0;
+  Hooks = {};
 }
 
 void AtKeepPoint(EndHook hook) {
-  for (int i = 0; i < KeepHookCount; ++i)
-    if (KeepHooks[i] == hook) return;
-  if (KeepHookCount < MaxEndHooks) KeepHooks[KeepHookCount++] = hook;
+  for (int i = 0; i < Hooks.KeepCount; ++i)
+    if (Hooks.Keep[i] == hook) return;
+  if (Hooks.KeepCount < MaxEndHooks) Hooks.Keep[Hooks.KeepCount++] = hook;
 }
 
 void RunKeepHooks() {
-  for (int i = 0; i < KeepHookCount; ++i) KeepHooks[i]();
+  for (int i = 0; i < Hooks.KeepCount; ++i) Hooks.Keep[i]();
 }
 
 namespace {

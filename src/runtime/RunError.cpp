@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "runtime/NameText.h"
+#include "runtime/BoundedText.h"
 #include "runtime/Process.h"
 
 int IoError = 0;
@@ -15,11 +15,6 @@ struct CauseState {
   std::size_t Length = 0;
 };
 CauseState Cause;
-
-void AppendCause(std::string_view text) {
-  for (char c : text)
-    if (Cause.Length < CauseLimit) Cause.Text[Cause.Length++] = c;
-}
 }  // namespace
 
 void ResetStopCause() {
@@ -27,15 +22,15 @@ void ResetStopCause() {
 }
 
 void NoteStopCause(std::string_view subject, std::string_view cause) {
-  Cause.Length = 0;
-  AppendCause("vurnmap: ");
+  // The text cut to leave room for its line's end.
+  BoundedText line{Cause.Text, CauseLimit};
+  line.Add("vurnmap: ");
   if (!subject.empty()) {
-    char shown[CauseLimit];
-    AppendCause({shown, AppendShownName(shown, sizeof shown, 0, subject)});
-    AppendCause(": ");
+    line.AddName(subject);
+    line.Add(": ");
   }
-  AppendCause(cause);
-  if (Cause.Length == CauseLimit) --Cause.Length;
+  line.Add(cause);
+  Cause.Length = line.Length;
   Cause.Text[Cause.Length++] = '\n';
 }
 

@@ -64,8 +64,10 @@ TEST_P(DisplayLossTest, KeepsTheEditsAndEndsWithOne) {
     case Loss::ServerKilled:
       // The test's own connection dies with the server: it is dropped
       // unclosed, as closing it would only end the test by Xlib's handler.
+      // Killed by SIGTERM, the server still drops every connection at once,
+      // and removes its lock and socket in /tmp, which SIGKILL would leave.
       Server.Dpy = nullptr;
-      KillAndReap(Server.Pid);
+      Server.Stop();
       break;
     case Loss::ClientKilled:
       XKillClient(Server.Dpy, Win);

@@ -13,7 +13,6 @@
 
 #include "map/MapFile.h"
 #include "os/FileFacts.h"
-#include "runtime/NameText.h"  // NameForText
 
 // The editor's own limit: anything beyond it is no map file.
 constexpr long ToolFileLimit = MapFileSizeLimit;

@@ -14,6 +14,8 @@
 
 #include "common/ToolFiles.h"
 #include "map/MapLint.h"
+#include "runtime/BoundedText.h"
+#include "runtime/CommandLine.h"
 #include "runtime/Notice.h"
 
 namespace {
@@ -48,7 +50,6 @@ const char Usage[] =
     "--max-warnings); 1 errors, or too many warnings; 2 a file could not be read or\n"
     "the command line is wrong.\n";
 
-constexpr int UsageError = 2;
 constexpr int DefaultMaxFindings = 20;  // a screenful with the lines around it
 constexpr int MaxWarningsOption = 256;  // --max-warnings has no short form
 
@@ -57,8 +58,7 @@ void Complain(const std::string& text) {
 }
 
 [[noreturn]] void WrongCommandLine(const std::string& text) {
-  Complain(text + "; try 'vurnmap-lint --help'");
-  std::exit(UsageError);
+  EndOnWrongCommandLine("vurnmap-lint", text);
 }
 
 struct Tally {
@@ -98,7 +98,7 @@ void LintFile(Run& run, const std::string& file, Tally& tally, bool inFolder,
       UnreadableInFolder(run, shown, cause);
       ++tally.Findings;
     } else {
-      Complain(NameForText(shown) + ": " + cause);
+      Complain(EscapedText(shown) + ": " + cause);
       if (run.Json) std::fputs(ReadErrorAsJson(shown, cause).c_str(), stdout);
     }
     ++tally.FilesWithErrors;
@@ -123,7 +123,7 @@ void LintFolder(Run& run, const std::string& folder) {
   std::vector<FolderMap> files;
   std::string cause;
   if (!MapFilesIn(folder, files, cause)) {
-    Complain(NameForText(folder) + ": " + cause);
+    Complain(EscapedText(folder) + ": " + cause);
     if (run.Json) std::fputs(ReadErrorAsJson(folder, cause).c_str(), stdout);
     run.Unreadable = true;
     return;
@@ -135,7 +135,7 @@ void LintFolder(Run& run, const std::string& folder) {
         FolderSummaryAsJson(folder, tally.Files, tally.Findings, tally.FilesWithErrors);
     std::fputs(out.c_str(), stdout);
   } else {
-    std::printf("%s: %d %s, %d %s, %d %s with errors\n", NameForText(folder).c_str(), tally.Files,
+    std::printf("%s: %d %s, %d %s, %d %s with errors\n", EscapedText(folder).c_str(), tally.Files,
                 tally.Files == 1 ? "file" : "files", tally.Findings,
                 tally.Findings == 1 ? "finding" : "findings", tally.FilesWithErrors,
                 tally.FilesWithErrors == 1 ? "file" : "files");

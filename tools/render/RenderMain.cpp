@@ -26,6 +26,8 @@
 #include "os/WholeFileRead.h"
 #include "pc/Backend.h"
 #include "pc/Surface.h"
+#include "runtime/BoundedText.h"
+#include "runtime/CommandLine.h"
 #include "runtime/Notice.h"
 
 namespace {
@@ -58,7 +60,6 @@ const char Usage[] =
     "(the other maps are still drawn); 2 for a wrong command line.\n";
 
 constexpr int MaxScale = 16;
-constexpr int UsageError = 2;
 constexpr int SheetOption = 256;  // --sheet has no short form
 
 // A sheet's tile: the map's cells (and the bottom row of their squares),
@@ -81,8 +82,7 @@ void Complain(const std::string& text) {
 }
 
 [[noreturn]] void WrongCommandLine(const std::string& text) {
-  Complain(text + "; try 'vurnmap-render --help'");
-  std::exit(UsageError);
+  EndOnWrongCommandLine("vurnmap-render", text);
 }
 
 // A whole decimal number from min to max, nothing else.
@@ -193,7 +193,7 @@ void DrawAsLoaded(const Options& o) {
 }
 
 std::string Shown(const std::string& map) {
-  return map == "-" ? "standard input" : NameForText(map);
+  return map == "-" ? "standard input" : EscapedText(map);
 }
 
 const char NoNumeral[] =
@@ -243,7 +243,7 @@ bool IsPngPicture(const std::string& path) {
 // Writes the picture to `out` after the checks; false after a complaint.
 bool WritePicture(const Inputs& inputs, const std::string& out, const Picture& picture, int scale,
                   const std::function<std::string()>& afterRows = nullptr) {
-  std::string shownOut = out == "-" ? "standard output" : NameForText(out);
+  std::string shownOut = out == "-" ? "standard output" : EscapedText(out);
   if (const std::string* map = inputs.ReplacedBy(out)) {
     Complain(shownOut + ": is the map " + Shown(*map) + " itself; name another picture");
     return false;
@@ -289,7 +289,7 @@ int RenderEach(const Options& o, const std::vector<std::string>& maps) {
                           : earlierFile != byFile.end() ? &earlierFile->second
                                                         : nullptr;
     if (first) {
-      Complain(Shown(map) + ": its picture " + NameForText(out) + " would replace that of " +
+      Complain(Shown(map) + ": its picture " + EscapedText(out) + " would replace that of " +
                Shown(maps[*first]) + "; draw it alone with -o");
       code = 1;
       continue;
@@ -366,7 +366,7 @@ int RenderSheet(const Options& o, const std::vector<std::string>& maps) {
   long width = static_cast<long>(columns) * (TileWidth + TileGap) - TileGap;
   long height = static_cast<long>(rows) * (TileHeight + TileGap) - TileGap;
   if (width * o.Scale > SheetSideLimit || height * o.Scale > SheetSideLimit) {
-    Complain(NameForText(o.Sheet) + ": a sheet of " + std::to_string(count) + " maps would be " +
+    Complain(EscapedText(o.Sheet) + ": a sheet of " + std::to_string(count) + " maps would be " +
              std::to_string(width * o.Scale) + " x " + std::to_string(height * o.Scale) +
              " pixels, more than " + std::to_string(SheetSideLimit) +
              " a side; give fewer maps or a smaller --scale");
@@ -504,7 +504,7 @@ int main(int argc, char** argv) {
     if (arg == "-" || !IsFolder(arg.c_str())) {
       maps.push_back(arg);
     } else if (!MapFilesIn(arg, levels, cause)) {
-      Complain(NameForText(arg) + ": " + cause);
+      Complain(EscapedText(arg) + ": " + cause);
       folderCode = 1;
     } else {
       for (const FolderMap& level : levels) maps.push_back(level.Path);

@@ -133,13 +133,13 @@ void ShowWindowTitle(std::string_view title) {
 
 void WriteStandardOutput(const char* bytes, std::size_t size) {
   HeadlessStdout.insert(HeadlessStdout.end(), bytes, bytes + size);
-  if (HeadlessEchoStdout) WriteToStream(1, bytes, size);
+  if (HeadlessEchoStdout) WriteAllBytes(1, bytes, size);
 }
 
 void WriteStandardError(const char* bytes, std::size_t size) {
   for (std::size_t i = 0; i < size && HeadlessStderrLength < HeadlessStderrLimit; ++i)
     HeadlessStderr[HeadlessStderrLength++] = bytes[i];
-  if (HeadlessEchoStderr) WriteToStream(2, bytes, size);
+  if (HeadlessEchoStderr) WriteAllBytes(2, bytes, size);
 }
 
 bool StopsShowOnScreen() {

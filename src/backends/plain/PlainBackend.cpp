@@ -10,21 +10,10 @@
 #include <ctime>
 
 #include "os/Signals.h"
+#include "os/Streams.h"
 #include "os/posix/Poll.h"
 #include "pc/Backend.h"
 #include "pc/System.h"
-
-namespace {
-void WriteAll(int fd, const char* bytes, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
-}
-}  // namespace
 
 void OpenPlatform(const WindowSettings&) {
   SetUpProcess();
@@ -35,11 +24,11 @@ void ShowWindowTitle(std::string_view) {}
 void WriteStandardOutput(const char* bytes, std::size_t size) {
   // The tools write their own lines through stdio: keep the order.
   std::fflush(stdout);
-  WriteAll(STDOUT_FILENO, bytes, size);
+  WriteAllBytes(STDOUT_FILENO, bytes, size);
 }
 
 void WriteStandardError(const char* bytes, std::size_t size) {
-  WriteAll(STDERR_FILENO, bytes, size);
+  WriteAllBytes(STDERR_FILENO, bytes, size);
 }
 
 void ShowStopOnScreen(std::string_view, std::string_view) {}  // no screen

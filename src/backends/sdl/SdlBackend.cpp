@@ -24,6 +24,7 @@
 #include "backends/sdl/SdlPointer.h"
 #include "backends/sdl/SdlPresent.h"
 #include "os/Signals.h"
+#include "os/Streams.h"
 #include "os/posix/Poll.h"
 #include "pc/Backend.h"
 #include "pc/Icon.h"
@@ -318,23 +319,11 @@ void ShowWindowTitle(std::string_view title) {
 }
 
 void WriteStandardOutput(const char* bytes, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = write(STDOUT_FILENO, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
+  WriteAllBytes(STDOUT_FILENO, bytes, size);
 }
 
 void WriteStandardError(const char* bytes, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = write(Window.ErrorOut, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
+  WriteAllBytes(Window.ErrorOut, bytes, size);
 }
 
 bool StopsShowOnScreen() {

@@ -12,6 +12,7 @@
 #include "os/posix/FileCalls.h"
 #include "pc/Backend.h"
 #include "pc/TextScreen.h"
+#include "runtime/BoundedText.h"
 #include "runtime/Process.h"
 
 namespace {
@@ -82,8 +83,7 @@ bool LinkTrusted(const char* link, const struct stat& st) {
 // replaces that file and leaves the link in place. errno set on a failure;
 // EACCES with `untrusted` set for a link that is not followed.
 bool ResolveLinks(const char* name, char (&out)[PATH_MAX], bool& untrusted) {
-  std::size_t length = 0;
-  AppendText(out, length, name);
+  BoundedText{out, PATH_MAX}.Add(name);
   for (int depth = 0; depth < 40; ++depth) {
     struct stat st;
     if (CallLstat(out, &st) != 0 || !S_ISLNK(st.st_mode)) return true;
@@ -97,14 +97,15 @@ bool ResolveLinks(const char* name, char (&out)[PATH_MAX], bool& untrusted) {
     if (n < 0) return false;
     link[n] = '\0';
     char joined[PATH_MAX];
-    length = 0;
+    BoundedText path{joined, PATH_MAX};
     if (link[0] != '/') {
       char dir[PATH_MAX];
       DirectoryOf(out, dir);
-      AppendText(joined, length, dir);
-      AppendText(joined, length, "/");
+      path.Add(dir);
+      path.Add('/');
     }
-    if (!AppendText(joined, length, link)) {
+    path.Add(link);
+    if (!path.Whole) {
       errno = ENAMETOOLONG;
       return false;
     }

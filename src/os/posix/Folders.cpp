@@ -10,6 +10,7 @@
 
 #include "os/FileFacts.h"
 #include "os/FilePaths.h"
+#include "runtime/BoundedText.h"
 
 namespace {
 bool Absolute(const char* path) {
@@ -26,19 +27,19 @@ const char* HomeFolder() {
 
 FolderName UserFolder(const char* variable, const char* belowHome, const char* program,
                       char (&folder)[PATH_MAX]) {
-  folder[0] = '\0';
-  std::size_t length = 0;
-  bool whole = true;
+  BoundedText name{folder, PATH_MAX};  // "" until named
   const char* base = std::getenv(variable);
   if (Absolute(base)) {
-    whole = AppendText(folder, length, base);
+    name.Add(base);
   } else {
     const char* home = HomeFolder();
     if (!home) return FolderName::NoHome;
-    whole = AppendText(folder, length, home) && AppendText(folder, length, belowHome);
+    name.Add(home);
+    name.Add(belowHome);
   }
-  if (whole && AppendText(folder, length, "/") && AppendText(folder, length, program))
-    return FolderName::Named;
+  name.Add('/');
+  name.Add(program);
+  if (name.Whole) return FolderName::Named;
   folder[0] = '\0';
   return FolderName::TooLong;
 }

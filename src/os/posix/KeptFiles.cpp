@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "os/FilePaths.h"
+#include "os/Streams.h"
 
 bool OwnPrivateFolder(const char* path) {
   struct stat st;
@@ -72,12 +73,7 @@ void AppendLine(const char* path, const char* text) {
     if (n < sizeof line - 1) {
       std::memcpy(line, text, n);
       line[n++] = '\n';
-      for (std::size_t done = 0; done < n;) {
-        ssize_t w = write(fd, line + done, n - done);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) break;
-        done += static_cast<std::size_t>(w);
-      }
+      WriteAllBytes(fd, line, n);
     }
   }
   close(fd);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "os/FilePaths.h"
+#include "runtime/BoundedText.h"
 
 namespace {
 // Reads a small file of the system's whole ("" when it cannot).
@@ -26,10 +27,10 @@ void ReadSystemFile(const char* path, char* out, std::size_t size) {
 unsigned long long StartOf(long pid, bool& ended) {
   ended = false;
   char name[PATH_MAX];
-  std::size_t length = 0;
-  AppendText(name, length, "/proc/");
-  AppendNumber(name, length, pid);
-  AppendText(name, length, "/stat");
+  BoundedText path{name, sizeof name};
+  path.Add("/proc/");
+  path.SignedNumber(pid);
+  path.Add("/stat");
   char buffer[1024];
   ReadSystemFile(name, buffer, sizeof buffer);
   const char* at = std::strrchr(buffer, ')');

@@ -10,6 +10,7 @@
 
 #include "os/FilePaths.h"
 #include "os/posix/FileCalls.h"
+#include "runtime/BoundedText.h"
 
 namespace {
 constexpr std::size_t TempBaseLimit = NAME_MAX - 32;  // of the target's name in the new file's
@@ -22,16 +23,23 @@ constexpr char AccessAcl[] = "system.posix_acl_access";
 bool TempName(const SafeWrite& w, int attempt, char (&out)[PATH_MAX]) {
   char dir[PATH_MAX];
   DirectoryOf(w.Path, dir);
-  std::size_t length = 0;
-  return AppendText(out, length, dir) && AppendText(out, length, "/.") &&
-         AppendText(out, length, BaseOf(w.Path), TempBaseLimit) && AppendText(out, length, ".") &&
-         AppendNumber(out, length, static_cast<long>(getpid())) && AppendText(out, length, "-") &&
-         AppendNumber(out, length, attempt);
+  std::string_view base = BaseOf(w.Path);
+  BoundedText name{out, PATH_MAX};
+  name.Add(dir);
+  name.Add("/.");
+  name.Add(base.substr(0, TempBaseLimit));
+  name.Add('.');
+  name.SignedNumber(getpid());
+  name.Add('-');
+  name.SignedNumber(attempt);
+  return name.Whole;
 }
 
 bool ProcFdPath(int fd, char (&out)[PATH_MAX]) {
-  std::size_t length = 0;
-  return AppendText(out, length, "/proc/self/fd/") && AppendNumber(out, length, fd);
+  BoundedText name{out, PATH_MAX};
+  name.Add("/proc/self/fd/");
+  name.SignedNumber(fd);
+  return name.Whole;
 }
 
 void FlushFolder(const char* path) {
@@ -149,8 +157,9 @@ void Finished(SafeWrite& w) {
 
 int SafeWriteOpen(SafeWrite& w, const char* path, const SafeLook& look) {
   SafeWriteDrop(w);
-  std::size_t length = 0;
-  if (!AppendText(w.Path, length, path)) return ENAMETOOLONG;
+  BoundedText name{w.Path, PATH_MAX};
+  name.Add(path);
+  if (!name.Whole) return ENAMETOOLONG;
   w.CutShort = false;
   int err = OpenNew(w);
   if (err == 0) err = ApplyLook(w, look);
@@ -272,8 +281,9 @@ int WriteInPlace(const char* path, const uint8_t* data, long size) {
 int WriteWholeFile(const char* path, const uint8_t* data, long size, const WholeFile& how) {
   SafeLook look;
   char target[PATH_MAX];
-  std::size_t length = 0;
-  if (!AppendText(target, length, path)) return ENAMETOOLONG;
+  BoundedText name{target, PATH_MAX};
+  name.Add(path);
+  if (!name.Whole) return ENAMETOOLONG;
   struct stat st;
   bool exists = !how.NewName && CallStat(path, &st) == 0;
   if (!how.NewName && !exists && errno != ENOENT) return errno;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "os/Folders.h"
+#include "os/Streams.h"
 #include "os/posix/FileCalls.h"
 
 namespace {
@@ -81,7 +82,8 @@ int MoveInto(const std::string& trash, const char* path, const std::string& orig
     int fd = open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return errno;
-    bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    errno = 0;
+    bool written = WriteAllBytes(fd, text.data(), text.size());
     int err = written ? 0 : errno ? errno : ENOSPC;
     if (close(fd) != 0 && !err) err = errno;
     if (!err && CallRenameNoReplace(path, inTrash.c_str()) != 0) err = errno;

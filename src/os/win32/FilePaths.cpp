@@ -60,34 +60,6 @@ const char* BaseOf(const char* path) {
   return path[0] && path[1] == ':' ? path + 2 : path;
 }
 
-bool AppendText(char (&out)[PATH_MAX], std::size_t& length, const char* text, std::size_t limit) {
-  for (std::size_t i = 0; text[i] && i < limit; ++i) {
-    if (length + 1 >= PATH_MAX) {
-      out[length] = '\0';
-      return false;
-    }
-    out[length++] = text[i];
-  }
-  out[length] = '\0';
-  return true;
-}
-
-bool AppendNumber(char (&out)[PATH_MAX], std::size_t& length, long value) {
-  char digits[24];
-  int n = 0;
-  unsigned long v =
-      value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-  do {
-    digits[n++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v > 0 && n < 22);
-  if (value < 0) digits[n++] = '-';
-  char text[24];
-  for (int i = 0; i < n; ++i) text[i] = digits[n - 1 - i];
-  text[n] = '\0';
-  return AppendText(out, length, text);
-}
-
 // The same words as the program gives on its other systems.
 const char* ReasonText(int err) {
   switch (err) {

@@ -12,6 +12,7 @@
 
 #include "Wide.h"
 #include "os/FilePaths.h"
+#include "runtime/BoundedText.h"
 
 namespace {
 bool Whole(const wchar_t* path) {
@@ -22,27 +23,18 @@ bool Whole(const wchar_t* path) {
 FolderName UserFolder(const wchar_t* variable, const char* program, char (&folder)[PATH_MAX]) {
   folder[0] = '\0';
   const wchar_t* base = _wgetenv(variable);
-  if (!Whole(base)) {
-    // Without the variable: the profile's own folder below the user's home.
-    const wchar_t* profile = _wgetenv(L"USERPROFILE");
-    if (!Whole(profile)) return FolderName::NoHome;
-    char text[PATH_MAX];
-    if (!ToUtf8(profile, text, sizeof text)) return FolderName::TooLong;
-    std::size_t length = 0;
-    bool whole = AppendText(folder, length, text) &&
-                 AppendText(folder, length,
-                            std::wcscmp(variable, L"APPDATA") == 0 ? "\\AppData\\Roaming\\"
-                                                                   : "\\AppData\\Local\\") &&
-                 AppendText(folder, length, program);
-    if (whole) return FolderName::Named;
-    folder[0] = '\0';
-    return FolderName::TooLong;
-  }
+  // Without the variable: the profile's own folder below the user's home.
+  const wchar_t* profile = _wgetenv(L"USERPROFILE");
+  if (!Whole(base) && !Whole(profile)) return FolderName::NoHome;
   char text[PATH_MAX];
-  std::size_t length = 0;
-  if (ToUtf8(base, text, sizeof text) && AppendText(folder, length, text) &&
-      AppendText(folder, length, "\\") && AppendText(folder, length, program))
-    return FolderName::Named;
+  BoundedText name(folder, sizeof folder);
+  if (!ToUtf8(Whole(base) ? base : profile, text, sizeof text)) name.Whole = false;
+  name.Add(text);
+  if (!Whole(base))
+    name.Add(std::wcscmp(variable, L"APPDATA") == 0 ? "\\AppData\\Roaming" : "\\AppData\\Local");
+  name.Add("\\");
+  name.Add(program);
+  if (name.Whole) return FolderName::Named;
   folder[0] = '\0';
   return FolderName::TooLong;
 }

@@ -17,6 +17,7 @@
 #include "os/FileCalls.h"
 #include "os/FileFacts.h"
 #include "os/FilePaths.h"
+#include "runtime/BoundedText.h"
 
 namespace {
 constexpr std::size_t TempBaseLimit = 200;  // of the target's name in the new file's
@@ -27,12 +28,16 @@ constexpr int NameTries = 100;
 bool TempName(const SafeWrite& w, int attempt, char (&out)[PATH_MAX]) {
   char dir[PATH_MAX];
   DirectoryOf(w.Path, dir);
-  std::size_t length = 0;
   bool drive = dir[0] && dir[1] == ':' && dir[2] == '\0';  // "C:": no separator after it
-  return AppendText(out, length, dir) && AppendText(out, length, drive ? "." : "/.") &&
-         AppendText(out, length, BaseOf(w.Path), TempBaseLimit) && AppendText(out, length, ".") &&
-         AppendNumber(out, length, static_cast<long>(GetCurrentProcessId())) &&
-         AppendText(out, length, "-") && AppendNumber(out, length, attempt);
+  BoundedText name(out, sizeof out);
+  name.Add(dir);
+  name.Add(drive ? "." : "/.");
+  name.Add(std::string_view(BaseOf(w.Path)).substr(0, TempBaseLimit));
+  name.Add(".");
+  name.Number(GetCurrentProcessId());
+  name.Add("-");
+  name.Number(static_cast<unsigned>(attempt));
+  return name.Whole;
 }
 
 int OpenNew(SafeWrite& w) {
@@ -78,8 +83,9 @@ void Finished(SafeWrite& w) {
 
 int SafeWriteOpen(SafeWrite& w, const char* path, const SafeLook& look) {
   SafeWriteDrop(w);
-  std::size_t length = 0;
-  if (!AppendText(w.Path, length, path)) return ENAMETOOLONG;
+  BoundedText name(w.Path, sizeof w.Path);
+  name.Add(path);
+  if (!name.Whole) return ENAMETOOLONG;
   w.CutShort = false;
   int err = OpenNew(w);
   if (err == 0) err = ApplyLook(w, look);

@@ -9,14 +9,15 @@
 
 #include "pc/Backend.h"
 
-void WriteToStream(int stream, const char* bytes, std::size_t size) {
+bool WriteAllBytes(int descriptor, const char* bytes, std::size_t size) {
   while (size > 0) {
     unsigned part = size > 0x10000000 ? 0x10000000 : static_cast<unsigned>(size);
-    int n = _write(stream == 2 ? 2 : 1, bytes, part);
-    if (n <= 0) break;
+    int n = _write(descriptor, bytes, part);
+    if (n <= 0) return false;
     bytes += n;
     size -= static_cast<std::size_t>(n);
   }
+  return true;
 }
 
 void WaitOnStream(int fd, StreamWait) {

@@ -16,13 +16,10 @@
 #include "os/Folders.h"
 #include "os/KeptFiles.h"
 #include "os/SafeWrite.h"
+#include "runtime/BoundedText.h"
 
 namespace {
 constexpr int NameTries = 1000;
-
-bool Append(char (&out)[PATH_MAX], std::size_t& length, const char* text) {
-  return AppendText(out, length, text);
-}
 }  // namespace
 
 int MoveToTrash(const char* path, TrashedFile& trashed) {
@@ -37,28 +34,34 @@ int MoveToTrash(const char* path, TrashedFile& trashed) {
   if (!ToUtf8(shown, trashed.Original, sizeof trashed.Original)) return ENAMETOOLONG;
 
   char folder[PATH_MAX];
-  std::size_t length = 0;
   if (UserStateFolder("vurnmap", folder) != FolderName::Named) return ENOENT;
-  length = std::strlen(folder);
-  if (!Append(folder, length, "\\Trash")) return ENAMETOOLONG;
+  BoundedText trash(folder, sizeof folder, std::strlen(folder));
+  trash.Add("\\Trash");
+  if (!trash.Whole) return ENAMETOOLONG;
   if (MakeFolders(folder, FolderAccess::Private) != 0) return ENOENT;
 
   for (int attempt = 0; attempt < NameTries; ++attempt) {
     char inTrash[PATH_MAX];
-    std::size_t at = 0;
-    if (!Append(inTrash, at, folder) || !Append(inTrash, at, "\\") ||
-        !Append(inTrash, at, BaseOf(trashed.Original)) ||
-        (attempt > 0 && (!Append(inTrash, at, ".") || !AppendNumber(inTrash, at, attempt))))
-      return ENAMETOOLONG;
+    BoundedText place(inTrash, sizeof inTrash);
+    place.Add(folder);
+    place.Add("\\");
+    place.Add(BaseOf(trashed.Original));
+    if (attempt > 0) {
+      place.Add(".");
+      place.Number(static_cast<unsigned>(attempt));
+    }
     char info[PATH_MAX];
-    std::size_t infoAt = 0;
-    if (!Append(info, infoAt, inTrash) || !Append(info, infoAt, ".trashinfo")) return ENAMETOOLONG;
+    BoundedText infoName(info, sizeof info);
+    infoName.Add(inTrash);
+    infoName.Add(".trashinfo");
     // The note first, taking its name only while no other has it.
-    std::size_t textAt = 0;
     char text[PATH_MAX];
-    if (!Append(text, textAt, "[Trash Info]\r\nPath=") || !Append(text, textAt, trashed.Original) ||
-        !Append(text, textAt, "\r\n"))
-      return ENAMETOOLONG;
+    BoundedText note(text, sizeof text);
+    note.Add("[Trash Info]\r\nPath=");
+    note.Add(trashed.Original);
+    note.Add("\r\n");
+    if (!place.Whole || !infoName.Whole || !note.Whole) return ENAMETOOLONG;
+    std::size_t textAt = note.Length;
     WholeFile how;
     how.NewName = true;
     how.NewMode = 0600;
