@@ -17,10 +17,11 @@ ifeq ($(SANITIZE),1)
 endif
 
 WEB_BUILD ?= build-web
+WINDOWS_BUILD ?= build-windows
 WEB_PORT ?= 8000
 
 .PHONY: all deps build test run install-build install uninstall deb bench fuzz clean format format-check \
-  web web-serve
+  web web-serve windows windows-zip test-windows
 
 all: build
 
@@ -45,6 +46,21 @@ ifneq ($(SANITIZE),1)
 endif
 	cmake --build $(BUILD) --target deb
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The Windows programs, cross-built with MinGW-w64 into $(WINDOWS_BUILD):
+# vurnmap.exe, vurnmap-lint.exe, vurnmap-render.exe, statically linked.
+# windows-zip packs them for Windows users; test-windows runs the Windows
+# tests under Wine (make test runs them with the rest).
+windows:
+	@./scripts/install-deps windows
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW.cmake -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+windows-zip: windows
+	cmake --build $(WINDOWS_BUILD) --target windows-zip
+
+test-windows: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -R '^Wine'
 
 # The editor as a web page: the site to host, and only it, in $(WEB_BUILD)/site,
 # a static folder that any web server can serve.
@@ -97,9 +113,9 @@ deb:
 	cmake --build $(BUILD) --target deb
 
 # Speed, memory and system-call figures against their goals, as one table,
-# with the page in headless Chromium
+# with the page in headless Chromium and the Windows editor under Wine
 # (Release build in build-bench; the window parts run on a private Xvfb).
-bench: web
+bench: web windows
 	@./scripts/install-deps test
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release
 	cmake --build build-bench -j $(JOBS) --target vurnmap vurn_bench vurn_bench_sdl \
@@ -127,4 +143,4 @@ format-check:
 
 clean:
 	rm -rf build build-sanitize build-fuzz build-install build-bench build-None build-Debug \
-	  $(WEB_BUILD)
+	  $(WEB_BUILD) $(WINDOWS_BUILD)

@@ -66,17 +66,40 @@ set(VURN_OS_posix
   posix/WorkFolder.cpp)
 set(VURN_OS_web ${VURN_OS_posix} web/Missing.cpp web/Renames.cpp web/Trash.cpp web/Formats.cpp)
 list(REMOVE_ITEM VURN_OS_web posix/Trash.cpp)
-list(APPEND VURN_OS_posix posix/Renames.cpp)
+list(APPEND VURN_OS_posix posix/Renames.cpp posix/StreamWaits.cpp FilePaths.cpp)
+list(APPEND VURN_OS_web FilePaths.cpp)
+# Windows (cmake/Windows.cmake): its own services and its own path rules.
+set(VURN_OS_win32
+  win32/Calls.h
+  win32/Entry.cpp
+  win32/FileCalls.cpp
+  win32/FileErrors.cpp
+  win32/FileFacts.cpp
+  win32/FilePaths.cpp
+  win32/FileReading.cpp
+  win32/FileSaving.cpp
+  win32/FileState.cpp
+  win32/FolderListing.cpp
+  win32/Folders.cpp
+  win32/KeptFiles.cpp
+  win32/Processes.cpp
+  win32/SafeWrite.cpp
+  win32/SaveWay.cpp
+  win32/Signals.cpp
+  win32/Streams.cpp
+  win32/Trash.cpp
+  win32/WholeFileRead.cpp
+  win32/Wide.cpp
+  win32/WorkFolder.cpp)
 if(EMSCRIPTEN)
   set(VURN_OS web)
+elseif(WIN32)
+  set(VURN_OS win32)
 else()
   set(VURN_OS posix)
 endif()
 list(TRANSFORM VURN_OS_${VURN_OS} PREPEND ${VURN_SOURCE_ROOT}/src/os/ OUTPUT_VARIABLE VURN_OS_SOURCES)
-add_library(vurn_os STATIC
-  ${VURN_SOURCE_ROOT}/src/os/FilePaths.cpp
-  ${VURN_SOURCE_ROOT}/src/os/SaveWay.cpp
-  ${VURN_OS_SOURCES})
+add_library(vurn_os STATIC ${VURN_SOURCE_ROOT}/src/os/SaveWay.cpp ${VURN_OS_SOURCES})
 target_include_directories(vurn_os PUBLIC ${VURN_ROOT_os})
 target_link_libraries(vurn_os PUBLIC vurn_pc)
 
@@ -128,7 +151,11 @@ add_library(vurn_headless OBJECT ${VURN_SOURCE_ROOT}/src/backends/headless/Headl
 target_link_libraries(vurn_headless PUBLIC vurn_os)
 target_include_directories(vurn_headless PUBLIC ${VURN_ROOT_backends})
 
-add_library(vurn_plain OBJECT ${VURN_SOURCE_ROOT}/src/backends/plain/PlainBackend.cpp)
+if(WIN32)  # the tools' plain process on Windows
+  add_library(vurn_plain OBJECT ${VURN_SOURCE_ROOT}/src/backends/win32/Win32Plain.cpp)
+else()
+  add_library(vurn_plain OBJECT ${VURN_SOURCE_ROOT}/src/backends/plain/PlainBackend.cpp)
+endif()
 target_link_libraries(vurn_plain PUBLIC vurn_os)
 target_include_directories(vurn_plain PUBLIC ${VURN_ROOT_backends})
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "os/FilePaths.h"
 #include "os/Folders.h"
 #include "os/SafeWrite.h"
 #include "os/WorkFolder.h"
@@ -45,14 +46,12 @@ bool LevelFolderPath(char (&folder)[PATH_MAX]) {
 }
 
 bool FindSampleLevel(const char* programPath, char (&sample)[PATH_MAX]) {
-  if (programPath && programPath[0]) {
+  // The program's folder as the system parts its paths.
+  if (programPath && programPath[0] && BaseOf(programPath) != programPath) {
     char folder[PATH_MAX];
-    std::snprintf(folder, sizeof folder, "%s", programPath);
-    if (char* slash = std::strrchr(folder, '/')) {
-      *slash = '\0';
-      if (Joined(sample, folder, "/" VURN_DATA_FROM_BIN, SampleBelowData) && IsRegularFile(sample))
-        return true;
-    }
+    DirectoryOf(programPath, folder);
+    if (Joined(sample, folder, "/" VURN_DATA_FROM_BIN, SampleBelowData) && IsRegularFile(sample))
+      return true;
   }
   return Joined(sample, VURN_DATADIR, SampleBelowData) && IsRegularFile(sample);
 }

@@ -1,12 +1,5 @@
 #include "support/TestSupport.h"
 
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -14,33 +7,6 @@
 #include "editor/Editor.h"
 #include "pc/Surface.h"
 #include "pc/TextScreen.h"
-
-ScratchDir::ScratchDir() {
-  char tmpl[] = "/tmp/vurn-test-XXXXXX";
-  Path = mkdtemp(tmpl);
-  Previous = std::filesystem::current_path();
-  std::filesystem::current_path(Path);
-  StatePath = Path + ".state";
-  const char* state = std::getenv("XDG_STATE_HOME");
-  HadState = state != nullptr;
-  if (state) PreviousState = state;
-  setenv("XDG_STATE_HOME", StatePath.c_str(), 1);
-}
-
-ScratchDir::~ScratchDir() {
-  std::filesystem::current_path(Previous);
-  if (HadState)
-    setenv("XDG_STATE_HOME", PreviousState.c_str(), 1);
-  else
-    unsetenv("XDG_STATE_HOME");
-  std::error_code ec;
-  // Make everything removable again, read-only leftovers included.
-  for (const std::string& folder : {Path, StatePath}) {
-    for (auto& entry : std::filesystem::recursive_directory_iterator(folder, ec))
-      chmod(entry.path().c_str(), 0700);
-    std::filesystem::remove_all(folder, ec);
-  }
-}
 
 std::string ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -67,10 +33,6 @@ std::string MapFileText(int minScore, int waveDepth, const std::vector<std::stri
 
 int RunProgram() {
   return HeadlessRun(+[] { ProgramMain(); });
-}
-
-ChildEnd RunProgramInChild() {
-  return RunChild([] { ProgramMain(); });
 }
 
 std::string ScreenRow(int row) {

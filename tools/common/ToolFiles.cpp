@@ -55,10 +55,20 @@ bool IdentityOf(const std::string& path, FileIdentity& id, int stream) {
 }
 
 namespace {
+// Names are UTF-8 here, whatever code page the system gives narrow text.
+std::filesystem::path PathOf(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string TextOf(const std::filesystem::path& path) {
+  std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 // Folders whose entries are the system's, not the user's files.
 bool SystemFolder(const std::filesystem::path& folder) {
   std::error_code error;
-  std::string resolved = std::filesystem::canonical(folder.empty() ? "." : folder, error).string();
+  std::string resolved = TextOf(std::filesystem::canonical(folder.empty() ? "." : folder, error));
   if (error) return true;
   std::string_view f = resolved;
   for (std::string_view top : {"/dev", "/proc", "/sys"})
@@ -68,20 +78,20 @@ bool SystemFolder(const std::filesystem::path& folder) {
 }  // namespace
 
 std::string DefaultOutputName(const std::string& map, const char* extension) {
-  std::filesystem::path path(map);
+  std::filesystem::path path = PathOf(map);
   FileIdentity id;
   if (IdentityOfPath(map.c_str(), id) && id.Kind == FileKind::Regular &&
       !SystemFolder(path.parent_path()))
-    return path.replace_extension(extension).string();
+    return TextOf(path.replace_extension(extension));
   std::filesystem::path name = path.filename();
   if (name.empty() || name == "." || name == "..") name = "map";
-  return name.replace_extension(extension).string();
+  return TextOf(name.replace_extension(extension));
 }
 
 std::string OutputKey(const std::string& path) {
   if (path == "-") return path;
   std::error_code error;
-  return std::filesystem::absolute(path, error).lexically_normal().string();
+  return TextOf(std::filesystem::absolute(PathOf(path), error).lexically_normal());
 }
 
 namespace {
@@ -122,13 +132,13 @@ std::string WriteOutputFile(const std::string& path,
   std::string target = path;
   std::error_code error;
   if (exists) {
-    std::string resolved = std::filesystem::canonical(path, error).string();
+    std::string resolved = TextOf(std::filesystem::canonical(PathOf(path), error));
     if (!error) target = resolved;
   }
   SafeLook look;
   look.Mode = NewFilePermissions();
   if (exists) {
-    auto perms = std::filesystem::status(target, error).permissions();
+    auto perms = std::filesystem::status(PathOf(target), error).permissions();
     if (!error) look.Mode = static_cast<unsigned>(perms) & 07777;
   }
   static SafeWrite w;  // large; one output at a time

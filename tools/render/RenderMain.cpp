@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -24,6 +23,7 @@
 #include "map/MapModel.h"
 #include "map/MapReading.h"
 #include "os/FileFacts.h"
+#include "os/WholeFileRead.h"
 #include "pc/Backend.h"
 #include "pc/Surface.h"
 #include "runtime/BoundedText.h"
@@ -234,9 +234,10 @@ struct Inputs {
 // its header chunk first, as every PNG begins.
 bool IsPngPicture(const std::string& path) {
   static const char Start[] = "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR";
-  char head[sizeof Start - 1] = {};
-  std::ifstream file(path, std::ios::binary);
-  return file.read(head, sizeof head) && std::memcmp(head, Start, sizeof head) == 0;
+  std::vector<uint8_t> head;
+  WholeFileRead read = ReadWholeFileAt(path.c_str(), true, sizeof Start - 1, head);
+  return read.Error == 0 && head.size() == sizeof Start - 1 &&
+         std::memcmp(head.data(), Start, head.size()) == 0;
 }
 
 // Writes the picture to `out` after the checks; false after a complaint.

@@ -1,10 +1,6 @@
 // The headless twin: the same platform with no window. Keys come from a
 // script, time is virtual so nothing sleeps, and what would be shown or
 // played is recorded for the tests.
-#include <poll.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -13,7 +9,6 @@
 #include "backends/headless/Headless.h"
 #include "os/Signals.h"
 #include "os/Streams.h"
-#include "os/posix/Poll.h"
 #include "pc/Backend.h"
 #include "pc/Surface.h"
 #include "pc/System.h"
@@ -138,13 +133,13 @@ void ShowWindowTitle(std::string_view title) {
 
 void WriteStandardOutput(const char* bytes, std::size_t size) {
   HeadlessStdout.insert(HeadlessStdout.end(), bytes, bytes + size);
-  if (HeadlessEchoStdout) WriteAllBytes(STDOUT_FILENO, bytes, size);
+  if (HeadlessEchoStdout) WriteAllBytes(1, bytes, size);
 }
 
 void WriteStandardError(const char* bytes, std::size_t size) {
   for (std::size_t i = 0; i < size && HeadlessStderrLength < HeadlessStderrLimit; ++i)
     HeadlessStderr[HeadlessStderrLength++] = bytes[i];
-  if (HeadlessEchoStderr) WriteAllBytes(STDERR_FILENO, bytes, size);
+  if (HeadlessEchoStderr) WriteAllBytes(2, bytes, size);
 }
 
 bool StopsShowOnScreen() {
@@ -205,24 +200,10 @@ void BackendPoll() {
 }
 
 // Real descriptors wait for real: a signal (a break) ends the wait early.
-// The interrupt is let in only inside the wait, so that one arriving just
-// before it is seen instead of leaving the wait to sleep on.
 void BackendWaitForDescriptor(int fd, StreamWait wait) {
   Present();
   if (HeadlessOnDescriptorWait) HeadlessOnDescriptorWait();
-  sigset_t interrupt, outside;
-  sigemptyset(&interrupt);
-  sigaddset(&interrupt, SIGINT);
-  sigprocmask(SIG_BLOCK, &interrupt, &outside);
-  if (fd < 0) {
-    timespec slice{0, 100 * 1000 * 1000};
-    if (!BreakPending) ppoll(nullptr, 0, &slice, &outside);
-  } else {
-    pollfd p{fd, PollEvents(wait), 0};
-    while (!BreakPending && ppoll(&p, 1, nullptr, &outside) < 0 && errno == EINTR) {
-    }
-  }
-  sigprocmask(SIG_SETMASK, &outside, nullptr);
+  WaitOnStream(fd, wait);
 }
 
 long BackendNowMs() {
