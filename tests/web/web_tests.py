@@ -34,6 +34,15 @@ def test(function):
     return function
 
 
+def case_tests(base, cases, body):
+    """One test for each case, named after the case: BASE.WordsOfTheName."""
+    for name in cases:
+        words = ''.join(c if c.isalnum() else ' ' for c in name.replace("'", '')).split()
+        test_name = base + '.' + ''.join(w[:1].upper() + w[1:] for w in words)
+        assert test_name not in TESTS, 'two cases named ' + test_name
+        TESTS[test_name] = lambda name=name: body(name)
+
+
 # ---- Keys: what the browser is sent, and the PC codes the twin gets ----
 
 class Key:
@@ -269,12 +278,7 @@ def pictures_after_each_key(name):
         expect_equal(page.evaluate('document.title'), run.title, name + ': the title')
 
 
-# One test for each sequence, named after it.
-for _name in KEY_SEQUENCES:
-    TESTS['PicturesAfterEachKeyAreTheTwins.' + ''.join(
-        w[:1].upper() + w[1:] for w in ''.join(
-            c if c.isalnum() else ' ' for c in _name.replace("'", '')).split())] = (
-        lambda name=_name: pictures_after_each_key(name))
+case_tests('PicturesAfterEachKeyAreTheTwins', KEY_SEQUENCES, pictures_after_each_key)
 
 
 # Viewport sizes (CSS pixels, beside the files panel) and device pixel
@@ -580,27 +584,30 @@ END_CASES = {
 }
 
 
-@test
-def EndsShowTheirExitCodesAndMessages():
-    for name, (keys, code) in END_CASES.items():
-        page = Page()
-        page.start()
-        page.banner_done()
-        page.press_all(keys)
-        got, message = page.wait_for_end()
-        entries = codes_of(keys) + (['break'] if code == 255 else [])
-        run = twin(entries)
-        expect_equal(got, code, name + ': the exit code')
-        expect_equal(run.exit_code, code, name + ': the twin\'s exit code')
-        # The stop's message and the causes on standard error, as the twin's.
-        shown = [line.rstrip('\r') for line in message.split('\n')]
-        for said in run.stdout + run.stderr:
-            check(said in shown, '%s: the page says %r, not %r' % (name, message, said))
-        if 'edits' in name:
-            expect_equal(stored(page, 'map.txt.rescue'), run.file('map.txt.rescue'),
-                         name + ': the rescue in storage')
-        check(page.evaluate('!document.getElementById("end").hidden'), name + ': the end shows')
-        page.browser.close()
+def ends_show_their_exit_codes_and_messages(name):
+    keys, code = END_CASES[name]
+    page = Page()
+    page.start()
+    page.banner_done()
+    page.press_all(keys)
+    got, message = page.wait_for_end()
+    entries = codes_of(keys) + (['break'] if code == 255 else [])
+    run = twin(entries)
+    expect_equal(got, code, name + ': the exit code')
+    expect_equal(run.exit_code, code, name + ': the twin\'s exit code')
+    # The stop's message and the causes on standard error, as the twin's.
+    shown = [line.rstrip('\r') for line in message.split('\n')]
+    for said in run.stdout + run.stderr:
+        check(said in shown, '%s: the page says %r, not %r' % (name, message, said))
+    if 'edits' in name:
+        expect_equal(stored(page, 'map.txt.rescue'), run.file('map.txt.rescue'),
+                     name + ': the rescue in storage')
+    check(page.evaluate('!document.getElementById("end").hidden'), name + ': the end shows')
+    page.browser.close()
+
+
+case_tests('EndsShowTheirExitCodesAndMessages', END_CASES,
+           ends_show_their_exit_codes_and_messages)
 
 
 @test
