@@ -75,6 +75,7 @@ option(VURN_WINDOWS_TESTS "Build the twin's tests for Windows" OFF)
 if(VURN_WINDOWS_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  set(CMAKE_POLICY_DEFAULT_CMP0069 NEW)  # GoogleTest's older minimum: LTO applies to it too
   add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   add_library(vurn_test_support STATIC tests/support/TestSupport.cpp
                                        tests/wine/WindowsScratchDir.cpp)
