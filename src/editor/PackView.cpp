@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <map>
 
 #include "editor/MapView.h"
 #include "editor/Undo.h"
@@ -41,16 +40,17 @@ constexpr uint8_t Enter = 13, Escape = 27, Backspace = 8;
 const char HelpLine[] = "Enter open  n new  c copy  r rename  d delete  u undo  < > move  Esc q";
 
 struct CachedLevel {
+  std::string Path;
   FileStamp Stamp;
   PackLevel Level;
 };
 
 struct PackViewState {
   std::string Folder;
-  std::vector<PackLevel> Levels;             // in the pack's order
-  std::map<std::string, CachedLevel> Cache;  // by path
-  std::vector<TrashedFile> Trashed;          // the deletes that undo takes back, last on top
-  std::string Current;                       // the level open in the editor
+  std::vector<PackLevel> Levels;     // in the pack's order
+  std::vector<CachedLevel> Cache;    // as the last look found them
+  std::vector<TrashedFile> Trashed;  // the deletes that undo takes back, last on top
+  std::string Current;               // the level open in the editor
   bool MapOpen = false;
   int Chosen = 0;
   int Pressed = -1;  // the level a left press is on, until its release
@@ -100,6 +100,14 @@ int IndexOf(const std::string& name) {
   return -1;
 }
 
+// A level of the last look: looked for first where it was then, then anywhere.
+const CachedLevel* FindCached(const std::string& path, std::size_t at) {
+  if (at < Pack.Cache.size() && Pack.Cache[at].Path == path) return &Pack.Cache[at];
+  for (const CachedLevel& cached : Pack.Cache)
+    if (cached.Path == path) return &cached;
+  return nullptr;
+}
+
 // Each look at the folder: its levels now, a level read again only when its
 // file changed since the last look.
 void Look() {
@@ -107,18 +115,18 @@ void Look() {
       Pack.Chosen < static_cast<int>(Pack.Levels.size()) ? Pack.Levels[Pack.Chosen].Name : "";
   std::vector<LevelEntry> entries;
   Pack.FolderError = PackLevels(Pack.Folder.c_str(), entries);
-  std::map<std::string, CachedLevel> seen;
+  std::vector<CachedLevel> seen;
   Pack.Levels.clear();
   for (const LevelEntry& entry : entries) {
     std::string path = PathOf(entry.Name);
     FileStamp stamp;
     StampOf(path.c_str(), stamp);
-    auto cached = Pack.Cache.find(path);
-    if (cached == Pack.Cache.end() || !(cached->second.Stamp == stamp))
-      seen[path] = {stamp, CheckLevel(entry, path)};
+    const CachedLevel* cached = FindCached(path, seen.size());
+    if (!cached || !(cached->Stamp == stamp))
+      seen.push_back({path, stamp, CheckLevel(entry, path)});
     else
-      seen[path] = cached->second;
-    Pack.Levels.push_back(seen[path].Level);
+      seen.push_back(*cached);
+    Pack.Levels.push_back(seen.back().Level);
   }
   Pack.Cache = std::move(seen);
   int again = IndexOf(chosen);

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <deque>
 #include <iterator>
 
 #include "map/MapFile.h"
 #include "map/MapModel.h"
 #include "map/MapReading.h"
+#include "map/SortStably.h"
 #include "runtime/BoundedText.h"
 #include "runtime/NumberRule.h"
 
@@ -342,7 +342,8 @@ void CheckLevel(LintState& s, long gridStart, long scoreOffset, int16_t minScore
   int starts = 0, exits = 0, points = 0, keys = 0, doors = 0, lastX = 0, lastY = 0;
   int scoring = 0;  // points and meaters
   static bool reached[MapHeight][MapWidth];
-  std::deque<std::pair<int, int>> queue;
+  std::vector<std::pair<int, int>> queue;  // taken from `next` on, in the order found
+  std::size_t next = 0;
   for (int y = 0; y < MapHeight; ++y) {
     for (int x = 0; x < MapWidth; ++x) {
       reached[y][x] = false;
@@ -377,9 +378,8 @@ void CheckLevel(LintState& s, long gridStart, long scoreOffset, int16_t minScore
     AddAtCell(
         s, "several-starts", gridStart, lastX, lastY,
         Format("%d start cells: the editor's cursor goes to the last one read, here", starts));
-  while (!queue.empty()) {
-    auto [x, y] = queue.front();
-    queue.pop_front();
+  while (next < queue.size()) {
+    auto [x, y] = queue[next++];
     const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     for (const auto& step : steps) {
       int nx = x + step[0], ny = y + step[1];
@@ -553,11 +553,10 @@ std::vector<LintFinding> LintMapBytes(const uint8_t* bytes, long size) {
   CheckLevel(s, gridStart, runStart >= 0 ? runStart : 0, s.Read.MinScore);
 
   // How the file is read, in file order, then the level that follows from it.
-  std::stable_sort(s.Findings.begin(), s.Findings.end(),
-                   [](const LintFinding& a, const LintFinding& b) {
-                     if (Group(a) != Group(b)) return Group(a) < Group(b);
-                     return a.Line != b.Line ? a.Line < b.Line : a.Column < b.Column;
-                   });
+  SortStably(s.Findings, [](const LintFinding& a, const LintFinding& b) {
+    if (Group(a) != Group(b)) return Group(a) < Group(b);
+    return a.Line != b.Line ? a.Line < b.Line : a.Column < b.Column;
+  });
   Fold(s.Findings);
   return s.Findings;
 }

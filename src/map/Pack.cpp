@@ -4,9 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <set>
 
+#include "map/SortStably.h"
 #include "os/FileFacts.h"
 #include "os/FolderListing.h"
 #include "os/SafeWrite.h"
@@ -96,16 +95,24 @@ int PackLevels(const char* folder, std::vector<LevelEntry>& levels) {
                            : std::string("a link that cannot be followed: ") + std::strerror(err)});
     }
   }
-  std::sort(found.begin(), found.end(),
-            [](const LevelEntry& a, const LevelEntry& b) { return NameBefore(a.Name, b.Name); });
-  std::map<std::string, std::size_t> at;
-  for (std::size_t i = 0; i < found.size(); ++i) at.emplace(found[i].Name, i);
+  SortStably(found,
+             [](const LevelEntry& a, const LevelEntry& b) { return NameBefore(a.Name, b.Name); });
   std::vector<bool> placed(found.size());
-  for (const std::string& name : PackFileNames(folder))
-    if (auto it = at.find(name); it != at.end() && !placed[it->second]) {
-      placed[it->second] = true;
-      levels.push_back(found[it->second]);
+  for (const std::string& name : PackFileNames(folder)) {
+    // The names are in order and distinct: the pack's name is found by halving.
+    std::size_t low = 0, high = found.size();
+    while (low < high) {
+      std::size_t middle = low + (high - low) / 2;
+      if (NameBefore(found[middle].Name, name))
+        low = middle + 1;
+      else
+        high = middle;
     }
+    if (low < found.size() && found[low].Name == name && !placed[low]) {
+      placed[low] = true;
+      levels.push_back(found[low]);
+    }
+  }
   for (std::size_t i = 0; i < found.size(); ++i)
     if (!placed[i]) levels.push_back(std::move(found[i]));
   return 0;
@@ -126,12 +133,13 @@ int WritePackOrder(const char* folder, const std::vector<std::string>& names) {
 std::string NextFreeLevelName(const char* folder) {
   std::vector<std::string> all;
   ListFolder(folder, all);
-  std::set<std::string> taken(all.begin(), all.end());
   for (int n = 1;; ++n) {
     char name[32];
     std::snprintf(name, sizeof name, "level%02d.txt", n);
     FileStamp stamp;
     // A folder or link of that name is taken too.
-    if (!taken.count(name) && StampOf(InFolder(folder, name).c_str(), stamp) == ENOENT) return name;
+    if (std::find(all.begin(), all.end(), name) == all.end() &&
+        StampOf(InFolder(folder, name).c_str(), stamp) == ENOENT)
+      return name;
   }
 }

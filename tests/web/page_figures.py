@@ -23,6 +23,9 @@ def fetched_names(requested):
 # README's sentence on the page: "A first visit fetches N KB gzip -9 in all
 # (... the first frame: M ms here)".
 README_SIZE = re.compile(r'A first visit fetches\s+([0-9]+(?:\.[0-9]+)?)\s+KB\s+gzip\s+-9')
+# How far README's size may lag the measure in the browser suite; bench/run-all
+# holds it to 0.5 KB.
+README_SIZE_SLACK_KB = 3.0
 README_FRAME = re.compile(r'the first\s+frame:\s+([0-9]+)\s+ms\s+here')
 
 

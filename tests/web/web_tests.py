@@ -19,7 +19,8 @@ import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, Failure, Server, poll_until  # noqa: E402
-from page_figures import fetched_names, first_visit_kb, readme_figures  # noqa: E402
+from page_figures import (README_SIZE_SLACK_KB, fetched_names, first_visit_kb,  # noqa: E402
+                          readme_figures)
 
 ARGS = None
 TESTS = {}
@@ -1025,8 +1026,9 @@ def ALatinNameUploadedOpensAndSavesAsTyped():
     expected = run.file('copie-\udce9.txt')
     poll_until('copie-\u00e9.txt in the store',
                lambda: stored(page, 'copie-\u00e9.txt') == expected)
-    expect_equal(page.evaluate('vurnTest.files()'),
-                 ['copie-\u00e9.txt', 'map.txt', 'niveau-\u00e9t\u00e9.txt'], 'the folder')
+    # A keep point during a slow dialog may leave the run's rescue beside them.
+    levels = [n for n in page.evaluate('vurnTest.files()') if n.endswith('.txt')]
+    expect_equal(levels, ['copie-\u00e9.txt', 'map.txt', 'niveau-\u00e9t\u00e9.txt'], 'the folder')
 
 
 @test
@@ -1103,7 +1105,9 @@ def ThePageStartsAfterMapTxtIsRemoved():
 @test
 def ReadmeStatesTheFirstVisitAsFetched():
     """README's size of a first visit is what this page's first visit fetches
-    (each file once, gzip -9), to 0.5 KB (the 64 KB goal is bench/run-all's)."""
+    (each file once, gzip -9), to within 3 KB: a figure left stale by a real
+    change fails, while the small moves of everyday merges pass (bench/run-all
+    holds README to 0.5 KB, and the page to its 64 KB goal)."""
     server = Server(ARGS.page)
     CLOSERS.append(server.close)
     page = Page(url=server.url)
@@ -1112,7 +1116,7 @@ def ReadmeStatesTheFirstVisitAsFetched():
     measured = first_visit_kb(ARGS.page, fetched_names(server.requested))
     stated = readme_figures(os.path.join(ARGS.source, 'README.md'))['gzip_kb']
     check(stated is not None, "README states the first visit's size")
-    check(abs(stated - measured) <= 0.5,
+    check(abs(stated - measured) <= README_SIZE_SLACK_KB,
           'README says %.1f KB, the first visit fetches %.1f KB' % (stated, measured))
 
 

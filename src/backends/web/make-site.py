@@ -4,7 +4,7 @@ the page, its script, the module, the sample level, the help, the web app
 manifest with its icons, the favicon and the service worker, whose cache
 is named after the files it keeps (so a new release replaces it).
 
-    make-site.py SITE-FOLDER PAGE-SOURCES MODULE-FOLDER SAMPLE-MAP VERSION
+    make-site.py SITE-FOLDER PAGE-SOURCES MODULE-FOLDER SAMPLE-MAP VERSION NODE EMSCRIPTEN-ROOT
 """
 import hashlib
 import json
@@ -12,6 +12,7 @@ import os
 import re
 import shutil
 import struct
+import subprocess
 import sys
 import zlib
 
@@ -61,6 +62,12 @@ def lean_script(text):
     return '\n'.join(line for line in lines if line and not line.startswith('//')) + '\n'
 
 
+def shorten_script(path, sources, node, emscripten):
+    """Shortens a script's local names in place (shorten-script.js)."""
+    subprocess.run([node, os.path.join(sources, 'shorten-script.js'), path, path, emscripten],
+                   check=True)
+
+
 def check_system_calls(script):
     """Refuses a module whose script left a system call of the C library to
     Emscripten's empty stand-in, which would report success for every call:
@@ -72,7 +79,7 @@ def check_system_calls(script):
 
 
 def main():
-    site, sources, module, sample, version = sys.argv[1:6]
+    site, sources, module, sample, version, node, emscripten = sys.argv[1:8]
     check_system_calls(os.path.join(module, 'vurnmap.js'))
     if os.path.isdir(site):
         shutil.rmtree(site)
@@ -88,6 +95,8 @@ def main():
         page = lean_script(f.read())
     with open(os.path.join(site, 'page.js'), 'w') as f:
         f.write(page)
+    for name in ('page.js', 'vurnmap.js'):
+        shorten_script(os.path.join(site, name), sources, node, emscripten)
     made = {'icon-192.png': png(192), 'icon-512.png': png(512), 'favicon.ico': ico(32)}
     manifest = {
         'name': 'VURN map maker', 'short_name': 'VURN maps', 'id': './', 'start_url': './',
