@@ -25,7 +25,7 @@ target_include_directories(vurn_win32 PUBLIC ${VURN_ROOT_backends})
 add_library(vurn_console_entry OBJECT src/os/win32/ConsoleEntry.cpp)
 
 set(VURN_WINDOWS_PROGRAMS vurnmap vurnmap-lint vurnmap-render)
-add_executable(vurnmap WIN32 src/editor/main.cpp)
+add_executable(vurnmap WIN32 src/editor/main.cpp src/editor/Usage.cpp)
 target_link_libraries(vurnmap PRIVATE vurn_editor vurn_win32 gdi32 winmm)
 target_compile_definitions(vurnmap PRIVATE VURN_VERSION="${PROJECT_VERSION}"
                            VURN_COPYRIGHT_YEARS="${VURN_COPYRIGHT_YEARS}")
