@@ -318,7 +318,9 @@ int RenderEach(const Options& o, const std::vector<std::string>& maps) {
 std::string Label(const std::string& map) {
   std::string name = Shown(map);
   if (static_cast<int>(name.size()) <= LabelChars) return name;
-  return "..." + name.substr(name.size() - (LabelChars - 3));
+  std::string label(3, '.');
+  label.append(name, name.size() - (LabelChars - 3), std::string::npos);
+  return label;
 }
 
 // The text cut into lines of at most `width` characters, at blanks where
