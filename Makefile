@@ -119,7 +119,7 @@ bench: web windows
 	@./scripts/install-deps test
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release
 	cmake --build build-bench -j $(JOBS) --target vurnmap vurn_bench vurn_bench_sdl \
-	  vurn_bench_present vurn_bare_window vurn_window_probe
+	  vurn_bench_present vurn_bare_window vurn_window_probe vurnmap-lint vurnmap-render
 	bench/run-all build-bench
 
 # The fuzz targets under libFuzzer, ASan and UBSan, FUZZ_RUNS inputs each.

@@ -75,7 +75,11 @@ option(VURN_WINDOWS_TESTS "Build the twin's tests for Windows" OFF)
 if(VURN_WINDOWS_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  set(CMAKE_POLICY_DEFAULT_CMP0069 NEW)  # GoogleTest's older minimum: LTO applies to it too
   add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  # Its visibility attributes mean nothing to this target's linker (the
+  # warning comes again where link-time optimisation compiles it).
+  target_compile_options(gtest PRIVATE -Wno-attributes)
   add_library(vurn_test_support STATIC tests/support/TestSupport.cpp
                                        tests/wine/WindowsScratchDir.cpp)
   target_include_directories(vurn_test_support PUBLIC tests)
@@ -89,6 +93,7 @@ if(VURN_WINDOWS_TESTS)
   list(TRANSFORM VURN_TWIN_TESTS APPEND .cpp)
   add_executable(vurn_twin_tests ${VURN_TWIN_TESTS} tests/wine/TwinMain.cpp)
   target_link_libraries(vurn_twin_tests PRIVATE vurn_test_support gtest)
+  target_link_options(vurn_twin_tests PRIVATE -Wno-attributes)
   target_compile_definitions(vurn_twin_tests PRIVATE VURN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   set_target_properties(vurn_twin_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 endif()

@@ -28,8 +28,9 @@ ScratchDir::~ScratchDir() {
   std::error_code ec;
   // Make everything removable again, read-only leftovers included.
   for (const std::string& folder : {Path, StatePath}) {
+    // A link is left as it is: chmod would change what it leads to.
     for (auto& entry : std::filesystem::recursive_directory_iterator(folder, ec))
-      chmod(entry.path().c_str(), 0700);
+      if (!entry.is_symlink(ec)) chmod(entry.path().c_str(), 0700);
     std::filesystem::remove_all(folder, ec);
   }
 }

@@ -20,22 +20,33 @@ std::string FolderAndErrors(const std::string& dir) {
 class WineWindowTest : public WindowTest {
  protected:
   // Types keys as Press does; a character the X keyboard has no key for
-  // is typed by xdotool, which lends it a key for the time.
+  // first gets a key of its own that gives nothing yet, kept for the rest
+  // of the run: the program translates a key into its character after the
+  // press, so a key lent only for the press would type nothing.
   void Typing(const Keys& keys) {
     for (const Key& key : keys) {
-      if (XKeysymToKeycode(Server.Dpy, key.Sym) != 0) {
-        ASSERT_NO_FATAL_FAILURE(Press({key}));
-        continue;
+      if (XKeysymToKeycode(Server.Dpy, key.Sym) == 0) {
+        ASSERT_NO_FATAL_FAILURE(GiveKey(key.Sym));
       }
-      ASSERT_LT(key.Sym, 0x100u) << "a Latin-1 character";
-      char utf8[3] = {static_cast<char>(0xC0 | key.Sym >> 6),
-                      static_cast<char>(0x80 | (key.Sym & 0x3F)), '\0'};
-      ChildEnd end = RunChild([&] {
-        setenv("DISPLAY", Server.Name.c_str(), 1);
-        ExecProgram(VURN_XDOTOOL, {"type", "--delay", "30", utf8});
-      });
-      ASSERT_EQ(end.ExitCode, 0) << "xdotool type " << utf8;
+      ASSERT_NO_FATAL_FAILURE(Press({key}));
     }
+  }
+
+  void GiveKey(KeySym sym) {
+    int low, high, per;
+    XDisplayKeycodes(Server.Dpy, &low, &high);
+    for (int code = low; code < high; ++code) {
+      KeySym* has = XGetKeyboardMapping(Server.Dpy, static_cast<KeyCode>(code), 1, &per);
+      bool empty = true;
+      for (int i = 0; i < per; ++i) empty = empty && has[i] == NoSymbol;
+      XFree(has);
+      if (!empty) continue;
+      KeySym both[2] = {sym, sym};
+      XChangeKeyboardMapping(Server.Dpy, code, 2, both, 1);
+      XSync(Server.Dpy, False);
+      return;
+    }
+    FAIL() << "no free key for keysym " << sym;
   }
 
   void Start(bool withMap, std::vector<std::string> args = {}) {

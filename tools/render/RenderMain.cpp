@@ -318,7 +318,7 @@ int RenderEach(const Options& o, const std::vector<std::string>& maps) {
 std::string Label(const std::string& map) {
   std::string name = Shown(map);
   if (static_cast<int>(name.size()) <= LabelChars) return name;
-  return "..." + name.substr(name.size() - (LabelChars - 3));
+  return name.replace(0, name.size() - (LabelChars - 3), "...");
 }
 
 // The text cut into lines of at most `width` characters, at blanks where
